@@ -1,0 +1,12 @@
+#pragma once
+
+// Level loading, unloading and transitions.
+class LevelManager {
+public:
+    bool m_showingTransitionContent = false;
+
+    LevelManager();
+    virtual ~LevelManager();
+    virtual void update();
+    virtual void drawLevelTransition();
+};

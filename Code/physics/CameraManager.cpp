@@ -1,0 +1,5 @@
+#include "physics/CameraManager.h"
+
+CameraManager::CameraManager() = default;
+CameraManager::~CameraManager() = default;
+void CameraManager::update(float) {}

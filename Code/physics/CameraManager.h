@@ -1,0 +1,9 @@
+#pragma once
+
+// The third-person camera that follows the player.
+class CameraManager {
+public:
+    CameraManager();
+    virtual ~CameraManager();
+    virtual void update(float deltaTime);
+};

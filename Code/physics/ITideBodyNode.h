@@ -1,0 +1,10 @@
+#pragma once
+#include <irrlicht.h>
+
+// What the rest of the game needs of the player body.
+class ITideBodyNode : public irr::scene::ISceneNode {
+public:
+    ITideBodyNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr, irr::s32 id = -1)
+        : irr::scene::ISceneNode(parent, mgr, id) {}
+    virtual ~ITideBodyNode() = default;
+};

@@ -1,0 +1,4 @@
+#include "render/ShaderManager.h"
+
+ShaderManager::ShaderManager() = default;
+ShaderManager::~ShaderManager() = default;

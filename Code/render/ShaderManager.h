@@ -1,0 +1,8 @@
+#pragma once
+
+// The game's shader materials.
+class ShaderManager {
+public:
+    ShaderManager();
+    virtual ~ShaderManager();
+};

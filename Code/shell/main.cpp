@@ -1,0 +1,6 @@
+#include "shell/Game.h"
+
+int main()
+{
+    return runProgram();
+}

@@ -1,0 +1,4 @@
+#include "triggers/ObjectiveManager.h"
+
+ObjectiveManager::ObjectiveManager() = default;
+ObjectiveManager::~ObjectiveManager() = default;

@@ -1,0 +1,86 @@
+#include "TestUtil.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace testutil {
+
+TempFolder::TempFolder()
+{
+    char tmpl[] = "/tmp/tidelin-test-XXXXXX";
+    char* p = ::mkdtemp(tmpl);
+    m_path = p ? p : "/tmp";
+}
+
+TempFolder::~TempFolder()
+{
+    if (m_path.rfind("/tmp/tidelin-test-", 0) == 0) {
+        std::string cmd = "rm -rf '" + m_path + "'";
+        if (std::system(cmd.c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", m_path.c_str());
+    }
+}
+
+void TempFolder::write(const std::string& name, const std::string& text) const
+{
+    std::ofstream out(file(name), std::ios::binary);
+    out << text;
+}
+
+std::string TempFolder::read(const std::string& name) const
+{
+    std::ifstream in(file(name), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool TempFolder::exists(const std::string& name) const
+{
+    struct stat st;
+    return ::stat(file(name).c_str(), &st) == 0;
+}
+
+std::string buildFolder() { return TIDE_BUILD_DIR; }
+
+irr::IrrlichtDevice* createNullDevice()
+{
+    irr::SIrrlichtCreationParameters p;
+    p.DriverType = irr::video::EDT_NULL;
+    p.LoggingLevel = irr::ELL_ERROR;
+    return irr::createDeviceEx(p);
+}
+
+LogCatcher::LogCatcher(irr::IrrlichtDevice* device) : m_device(device)
+{
+    m_device->setEventReceiver(this);
+    m_device->getLogger()->setLogLevel(irr::ELL_INFORMATION);
+}
+
+LogCatcher::~LogCatcher()
+{
+    if (m_device->getEventReceiver() == this)
+        m_device->setEventReceiver(nullptr);
+}
+
+bool LogCatcher::OnEvent(const irr::SEvent& event)
+{
+    if (event.EventType == irr::EET_LOG_TEXT_EVENT) {
+        lines.push_back(event.LogEvent.Text ? event.LogEvent.Text : "");
+        return true;
+    }
+    return false;
+}
+
+bool LogCatcher::contains(const std::string& text) const
+{
+    for (const auto& l : lines)
+        if (l.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+}

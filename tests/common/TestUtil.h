@@ -1,0 +1,42 @@
+#pragma once
+#include <irrlicht.h>
+#include <string>
+#include <vector>
+
+namespace testutil {
+
+// A fresh, empty folder under the system's temporary folder, removed on destruction.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    void write(const std::string& name, const std::string& text) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+// The build's content folder (where the game's Content/ sits).
+std::string buildFolder();
+
+// A null-driver device for headless tests; logs only errors.
+irr::IrrlichtDevice* createNullDevice();
+
+// Collects the lines the engine logs.
+class LogCatcher : public irr::IEventReceiver {
+public:
+    explicit LogCatcher(irr::IrrlichtDevice* device);
+    ~LogCatcher();
+    bool OnEvent(const irr::SEvent& event) override;
+    std::vector<std::string> lines;
+    bool contains(const std::string& text) const;
+
+private:
+    irr::IrrlichtDevice* m_device;
+};
+
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Small helpers shared by the content generators.
+namespace tool {
+
+bool makeDirs(const std::string& path);
+std::string dirOf(const std::string& file);
+
+// An ARGB picture with simple anti-aliased drawing.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px; // 0xAARRGGBB
+    Image(int width, int height, std::uint32_t fill = 0);
+    void blend(int x, int y, std::uint32_t argb, float coverage);
+    void verticalGradient(std::uint32_t top, std::uint32_t bottom);
+    void disc(float cx, float cy, float r, std::uint32_t argb);
+    // A segment with round ends (a limb, a stroke).
+    void capsule(float x0, float y0, float x1, float y1, float r, std::uint32_t argb);
+    std::uint32_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+bool writePng(const std::string& file, const Image& image);
+
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, float t);
+
+// One rendered glyph: 8-bit coverage, placement relative to the pen on the baseline.
+struct Glyph {
+    int width = 0, rows = 0, left = 0, top = 0, advance = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+class GlyphRenderer {
+public:
+    GlyphRenderer();
+    ~GlyphRenderer();
+    bool open(const std::string& ttfFile, int pixelHeight);
+    bool render(std::uint32_t codepoint, Glyph& out);
+    int ascender() const { return m_ascender; }
+    int descender() const { return m_descender; } // negative
+    int lineHeight() const { return m_ascender - m_descender; }
+    // Draws text with its baseline at y, starting at x; returns the end x.
+    int drawText(Image& image, int x, int y, const std::string& text, std::uint32_t argb);
+    int textWidth(const std::string& text);
+
+private:
+    void* m_library = nullptr;
+    void* m_face = nullptr;
+    int m_ascender = 0, m_descender = 0;
+};
+
+// A free TrueType font from fonts-dejavu-core.
+std::string dejaVuFont(bool bold);
+
+}
