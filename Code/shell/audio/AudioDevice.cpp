@@ -2,12 +2,25 @@
 
 #include <AL/al.h>
 
+#include <cstdlib>
+
 namespace tideaudio {
 
 namespace {
 ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
 int g_users = 0;
+
+void closeDevice()
+{
+    if (g_device) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(g_context);
+        alcCloseDevice(g_device);
+        g_device = nullptr;
+        g_context = nullptr;
+    }
+}
 }
 
 bool AudioDevice::acquire()
@@ -23,6 +36,11 @@ bool AudioDevice::acquire()
             alcCloseDevice(dev);
             return false;
         }
+        // Closed at exit too, after the game's last run.
+        static bool registered = false;
+        if (!registered)
+            std::atexit(closeDevice);
+        registered = true;
         g_device = dev;
         g_context = ctx;
         // Rolloff between each source's reference and maximum distance.
@@ -49,13 +67,7 @@ bool AudioDevice::closeUnused()
 {
     if (g_users > 0)
         return false;
-    if (g_device) {
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(g_context);
-        alcCloseDevice(g_device);
-        g_device = nullptr;
-        g_context = nullptr;
-    }
+    closeDevice();
     return true;
 }
 
