@@ -450,7 +450,7 @@ Result EventSystem::load(const char* projectFile)
         return RESULT_INVALID_PARAM;
     std::ifstream in(m_mediaPath + projectFile, std::ios::binary);
     if (!in) {
-        m_lastError = m_mediaPath + projectFile + ": cannot be opened";
+        m_lastError = m_mediaPath + projectFile;
         return RESULT_FILE_NOT_FOUND;
     }
     std::ostringstream text;
