@@ -140,91 +140,69 @@ bool writeOgg(const std::string& file, const Wave& w, float quality)
 
 // ---------------------------------------------------------------- effects
 
+// A sine sweep starting `delay` seconds in.
+struct Tone {
+    float delay, f0, f1, amp, attack, decay, vibrato;
+};
+// Filtered noise from the start.
+struct Hiss {
+    std::uint32_t seed;
+    float amp, cut, attack, decay, flutter;
+};
 struct Effect {
     const char* file;
-    Wave (*make)();
+    float seconds;
+    std::vector<Tone> tones;
+    std::vector<Hiss> hisses;
 };
 
-Wave walk()
+Wave make(const Effect& e)
 {
-    Wave w = silence(0.22f);
-    noise(w, 11, 0.7f, 0.08f, 0.01f, 0.06f);
-    sweep(w, 140.f, 90.f, 0.25f, 0.005f, 0.05f);
+    Wave w = silence(e.seconds);
+    for (const Tone& t : e.tones) {
+        size_t off = size_t(t.delay * kRate);
+        Wave part = silence(e.seconds - t.delay);
+        sweep(part, t.f0, t.f1, t.amp, t.attack, t.decay, t.vibrato);
+        for (size_t i = 0; i < part.size() && off + i < w.size(); ++i)
+            w[off + i] += part[i];
+    }
+    for (const Hiss& h : e.hisses)
+        noise(w, h.seed, h.amp, h.cut, h.attack, h.decay, h.flutter);
     return w;
 }
-Wave footdrop()
+
+const std::vector<Effect>& effects()
 {
-    Wave w = silence(0.35f);
-    sweep(w, 95.f, 45.f, 0.8f, 0.003f, 0.09f);
-    noise(w, 12, 0.4f, 0.3f, 0.001f, 0.015f);
-    return w;
-}
-Wave grab()
-{
-    Wave w = silence(0.2f);
-    sweep(w, 280.f, 620.f, 0.5f, 0.01f, 0.08f, 0.05f);
-    noise(w, 13, 0.25f, 0.15f, 0.01f, 0.05f);
-    return w;
-}
-Wave release()
-{
-    Wave w = silence(0.2f);
-    sweep(w, 620.f, 260.f, 0.5f, 0.01f, 0.07f, 0.05f);
-    noise(w, 14, 0.2f, 0.15f, 0.01f, 0.04f);
-    return w;
-}
-Wave chime(float f0, float f1)
-{
-    Wave w = silence(0.45f), second = silence(0.3f);
-    sweep(w, f0, f0, 0.35f, 0.005f, 0.12f);
-    sweep(w, f0 * 2.f, f0 * 2.f, 0.1f, 0.005f, 0.06f);
-    sweep(second, f1, f1, 0.35f, 0.005f, 0.12f);
-    sweep(second, f1 * 2.f, f1 * 2.f, 0.1f, 0.005f, 0.06f);
-    size_t off = size_t(0.12f * kRate);
-    for (size_t i = 0; i < second.size() && off + i < w.size(); ++i)
-        w[off + i] += second[i];
-    return w;
-}
-Wave intoHands() { return chime(660.f, 880.f); }
-Wave outOfHands() { return chime(880.f, 587.f); }
-Wave staticObject()
-{
-    Wave w = silence(0.25f);
-    sweep(w, 180.f, 150.f, 0.6f, 0.002f, 0.04f);
-    noise(w, 15, 0.3f, 0.4f, 0.001f, 0.01f);
-    return w;
-}
-Wave paperMenu()
-{
-    Wave w = silence(0.5f);
-    noise(w, 16, 0.6f, 0.9f, 0.03f, 0.2f, 0.8f);
-    return w;
-}
-Wave hover()
-{
-    Wave w = silence(0.08f);
-    sweep(w, 1200.f, 1300.f, 0.35f, 0.003f, 0.02f);
-    return w;
-}
-Wave shortClick()
-{
-    Wave w = silence(0.06f);
-    sweep(w, 2000.f, 1500.f, 0.4f, 0.001f, 0.01f);
-    noise(w, 17, 0.3f, 0.7f, 0.0005f, 0.004f);
-    return w;
-}
-Wave inkSplat()
-{
-    Wave w = silence(0.45f);
-    noise(w, 18, 0.8f, 0.12f, 0.005f, 0.1f, 0.6f);
-    sweep(w, 220.f, 70.f, 0.3f, 0.005f, 0.08f);
-    return w;
-}
-Wave bananaSlip()
-{
-    Wave w = silence(0.7f);
-    sweep(w, 1200.f, 300.f, 0.45f, 0.02f, 0.5f, 0.03f);
-    return w;
+    static const std::vector<Effect> list = {
+        // a padded shuffle
+        {"walk.ogg", 0.22f, {{0, 140, 90, 0.25f, 0.005f, 0.05f, 0}}, {{11, 0.7f, 0.08f, 0.01f, 0.06f, 0}}},
+        // a soft, low thump
+        {"footdrop.ogg", 0.35f, {{0, 95, 45, 0.8f, 0.003f, 0.09f, 0}}, {{12, 0.4f, 0.3f, 0.001f, 0.015f, 0}}},
+        // a rising squelch and a falling one
+        {"grab.ogg", 0.2f, {{0, 280, 620, 0.5f, 0.01f, 0.08f, 0.05f}}, {{13, 0.25f, 0.15f, 0.01f, 0.05f, 0}}},
+        {"release.ogg", 0.2f, {{0, 620, 260, 0.5f, 0.01f, 0.07f, 0.05f}}, {{14, 0.2f, 0.15f, 0.01f, 0.04f, 0}}},
+        // two-note chimes, up and down
+        {"intohands.ogg", 0.45f,
+         {{0, 660, 660, 0.35f, 0.005f, 0.12f, 0}, {0, 1320, 1320, 0.1f, 0.005f, 0.06f, 0},
+          {0.12f, 880, 880, 0.35f, 0.005f, 0.12f, 0}, {0.12f, 1760, 1760, 0.1f, 0.005f, 0.06f, 0}},
+         {}},
+        {"outofhands.ogg", 0.45f,
+         {{0, 880, 880, 0.35f, 0.005f, 0.12f, 0}, {0, 1760, 1760, 0.1f, 0.005f, 0.06f, 0},
+          {0.12f, 587, 587, 0.35f, 0.005f, 0.12f, 0}, {0.12f, 1174, 1174, 0.1f, 0.005f, 0.06f, 0}},
+         {}},
+        // a dull knock
+        {"staticobject.ogg", 0.25f, {{0, 180, 150, 0.6f, 0.002f, 0.04f, 0}}, {{15, 0.3f, 0.4f, 0.001f, 0.01f, 0}}},
+        // a page turning
+        {"papermenu.ogg", 0.5f, {}, {{16, 0.6f, 0.9f, 0.03f, 0.2f, 0.8f}}},
+        // a soft tick and a click
+        {"hover.ogg", 0.08f, {{0, 1200, 1300, 0.35f, 0.003f, 0.02f, 0}}, {}},
+        {"shortclick.ogg", 0.06f, {{0, 2000, 1500, 0.4f, 0.001f, 0.01f, 0}}, {{17, 0.3f, 0.7f, 0.0005f, 0.004f, 0}}},
+        // a wet splat
+        {"inksplat.ogg", 0.45f, {{0, 220, 70, 0.3f, 0.005f, 0.08f, 0}}, {{18, 0.8f, 0.12f, 0.005f, 0.1f, 0.6f}}},
+        // a slide whistle going down
+        {"bananaslip.ogg", 0.7f, {{0, 1200, 300, 0.45f, 0.02f, 0.5f, 0.03f}}, {}},
+    };
+    return list;
 }
 
 // ---------------------------------------------------------------- the music loop
@@ -322,14 +300,8 @@ int main(int argc, char** argv)
     if (!tool::makeDirs(dir))
         return 1;
 
-    const Effect effects[] = {
-        {"walk.ogg", walk},           {"footdrop.ogg", footdrop},     {"grab.ogg", grab},
-        {"release.ogg", release},     {"intohands.ogg", intoHands},   {"outofhands.ogg", outOfHands},
-        {"staticobject.ogg", staticObject}, {"papermenu.ogg", paperMenu}, {"hover.ogg", hover},
-        {"shortclick.ogg", shortClick}, {"inksplat.ogg", inkSplat},   {"bananaslip.ogg", bananaSlip},
-    };
-    for (const Effect& e : effects) {
-        Wave w = e.make();
+    for (const Effect& e : effects()) {
+        Wave w = make(e);
         normalise(w, 0.8f);
         fadeTail(w, 0.01f);
         if (!writeOgg(dir + "/" + e.file, w, 0.2f)) {

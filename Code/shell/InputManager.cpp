@@ -100,26 +100,24 @@ bool InputManager::onSkipContent() const
     return m_mouseKeyboard->onKeyUp(kKeyEscape) || m_mouseKeyboard->leftMousePressed();
 }
 
+bool InputManager::footControl(int foot, bool left, bool right) const
+{
+    if (foot == FOOT_LEFT)
+        return (left && !isControlDown()) || m_kinect->leftHandWalking();
+    if (foot == FOOT_RIGHT)
+        return right || (left && isControlDown()) || m_kinect->rightHandWalking();
+    return false;
+}
+
 bool InputManager::isFootControlled(int foot) const
 {
-    const MouseKeyboardManager& mk = *m_mouseKeyboard;
-    if (foot == FOOT_LEFT)
-        return (mk.leftMouseDown() && !isControlDown()) || m_kinect->leftHandWalking();
-    if (foot == FOOT_RIGHT)
-        return mk.rightMouseDown() || (mk.leftMouseDown() && isControlDown()) ||
-               m_kinect->rightHandWalking();
-    return false;
+    return footControl(foot, m_mouseKeyboard->leftMouseDown(), m_mouseKeyboard->rightMouseDown());
 }
 
 bool InputManager::onFootControlled(int foot) const
 {
-    const MouseKeyboardManager& mk = *m_mouseKeyboard;
-    if (foot == FOOT_LEFT)
-        return (mk.leftMousePressed() && !isControlDown()) || m_kinect->leftHandWalking();
-    if (foot == FOOT_RIGHT)
-        return mk.rightMousePressed() || (mk.leftMousePressed() && isControlDown()) ||
-               m_kinect->rightHandWalking();
-    return false;
+    // Control only has to be down, not pressed, for the left button to lift the right foot.
+    return footControl(foot, m_mouseKeyboard->leftMousePressed(), m_mouseKeyboard->rightMousePressed());
 }
 
 bool InputManager::onModeSwitch() const

@@ -49,5 +49,7 @@ public:
 
 protected:
     InputManager() = default; // for stand-ins in tests
+    // The foot rules over the two buttons' state (down, or pressed this step).
+    bool footControl(int foot, bool left, bool right) const;
     irr::IrrlichtDevice* m_device = nullptr;
 };

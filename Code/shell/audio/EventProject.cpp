@@ -83,6 +83,16 @@ void expectArgs(const std::vector<std::string>& w, size_t count)
         fail("\"" + w[0] + "\" takes " + std::to_string(count) + " value" + (count == 1 ? "" : "s"));
 }
 
+// The one value of a keyword, within a range.
+float ranged(const std::vector<std::string>& w, float lo, float hi, const char* rule)
+{
+    expectArgs(w, 1);
+    float v = number(w[1]);
+    if (v < lo || v > hi)
+        fail(rule);
+    return v;
+}
+
 // Media names stay inside the media folder.
 std::string mediaName(const std::string& word)
 {
@@ -203,10 +213,7 @@ void parseLines(const std::string& text, ProjectDesc& project, int& lineNo)
         } else if (key == "gain") {
             e.gains.push_back(curve(w, 1));
         } else if (key == "volume") {
-            expectArgs(w, 1);
-            e.volume = number(w[1]);
-            if (e.volume < 0.f || e.volume > 1.f)
-                fail("volume must lie between 0 and 1");
+            e.volume = ranged(w, 0.f, 1.f, "volume must lie between 0 and 1");
         } else if (key == "loop") {
             expectArgs(w, 0);
             e.loop = true;
@@ -218,15 +225,12 @@ void parseLines(const std::string& text, ProjectDesc& project, int& lineNo)
             if (e.minDistance <= 0.f || e.maxDistance < e.minDistance)
                 fail("3d distances must be positive, the maximum not below the minimum");
         } else if (key == "fadeout") {
-            expectArgs(w, 1);
-            e.fadeOut = number(w[1]);
-            if (e.fadeOut < 0.f || e.fadeOut > 60.f)
-                fail("fadeout must lie between 0 and 60 seconds");
+            e.fadeOut = ranged(w, 0.f, 60.f, "fadeout must lie between 0 and 60 seconds");
         } else if (key == "instances") {
-            expectArgs(w, 1);
-            float n = number(w[1]);
-            if (n < 1.f || n > 64.f || n != std::floor(n))
-                fail("instances must be a whole number from 1 to 64");
+            const char* rule = "instances must be a whole number from 1 to 64";
+            float n = ranged(w, 1.f, 64.f, rule);
+            if (n != std::floor(n))
+                fail(rule);
             e.instances = int(n);
         } else {
             fail("unknown keyword \"" + key + "\"");

@@ -26,6 +26,14 @@ void toAL(const vector3df& v, ALfloat out[3])
 
 bool usable(float v) { return std::isfinite(v); }
 
+Result give(float value, float* out)
+{
+    if (!out)
+        return RESULT_INVALID_PARAM;
+    *out = value;
+    return RESULT_OK;
+}
+
 ALenum formatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
 }
 
@@ -57,13 +65,7 @@ Result EventParameter::setValue(float value)
     return RESULT_OK;
 }
 
-Result EventParameter::getValue(float* value) const
-{
-    if (!value)
-        return RESULT_INVALID_PARAM;
-    *value = m_event->m_values[size_t(m_index)];
-    return RESULT_OK;
-}
+Result EventParameter::getValue(float* value) const { return give(m_event->m_values[size_t(m_index)], value); }
 
 const std::string& EventParameter::name() const { return m_event->m_desc->parameters[size_t(m_index)].name; }
 
@@ -77,13 +79,7 @@ Result EventCategory::setVolume(float volume)
     return RESULT_OK;
 }
 
-Result EventCategory::getVolume(float* volume) const
-{
-    if (!volume)
-        return RESULT_INVALID_PARAM;
-    *volume = m_volume;
-    return RESULT_OK;
-}
+Result EventCategory::getVolume(float* volume) const { return give(m_volume, volume); }
 
 // ---------------------------------------------------------------- events
 
@@ -288,13 +284,7 @@ Result Event::setVolume(float volume)
     return RESULT_OK;
 }
 
-Result Event::getVolume(float* volume) const
-{
-    if (!volume)
-        return RESULT_INVALID_PARAM;
-    *volume = m_volume;
-    return RESULT_OK;
-}
+Result Event::getVolume(float* volume) const { return give(m_volume, volume); }
 
 Result Event::set3DAttributes(const vector3df* position, const vector3df* velocity,
                               const vector3df* orientation)
