@@ -289,6 +289,21 @@ TEST_F(InputTest, MotionStaysContinuousAcrossARecentre)
     EXPECT_LT(cursor.pos.X, 800);
 }
 
+TEST_F(InputTest, FullScreenCursorIsReadAsX11ReportsIt)
+{
+    game.m_fullscreen = true;
+    game.m_screenHeight = cursor.h = 768;
+    cursor.pos = core::position2di(400, 300);
+    frame();
+    step();
+    frame();
+    cursor.pos = core::position2di(400, 290);
+    step();
+    game.m_fullscreen = false;
+    EXPECT_EQ(290, mk.mouseY());
+    EXPECT_EQ(core::vector3df(0, 0, 10), input.getLegDisplacement()); // up is still up
+}
+
 TEST_F(InputTest, CursorLeftAtTheEdgeWhereAMenuShowsItOrPhysicsIsOff)
 {
     for (int which = 0; which < 2; ++which) {

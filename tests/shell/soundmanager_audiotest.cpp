@@ -269,6 +269,22 @@ TEST_F(SoundManagerTest, ListenerSitsBetweenCameraAndPlayer)
     EXPECT_TRUE(errorLines().empty());
 }
 
+TEST_F(SoundManagerTest, AGameRestartKeepsTheSharedDevice)
+{
+    auto first = make();
+    ASSERT_FALSE(first->m_disabled);
+    ALCdevice* device = tideaudio::AudioDevice::device();
+    first.reset();
+    EXPECT_TRUE(tideaudio::AudioDevice::isOpen());
+    EXPECT_EQ(0, tideaudio::AudioDevice::users());
+    auto second = make();
+    ASSERT_FALSE(second->m_disabled);
+    EXPECT_EQ(device, tideaudio::AudioDevice::device());
+    EXPECT_EQ(tideaudio::EVENT_STATE_PLAYING, stateOf(second->m_events[SOUND_MUSIC]));
+    EXPECT_TRUE(second->playEvent(SOUND_GRAB));
+    EXPECT_TRUE(errorLines().empty());
+}
+
 // ---------------------------------------------------------------- sound off
 
 // Everything returns at once; only the fade starters still move their state.
