@@ -5,6 +5,7 @@
 #include "shell/MouseKeyboardManager.h"
 #include "physics/PhysicsManager.h"
 #include "screens/ScreenManager.h"
+#include "TestUtil.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -320,6 +321,32 @@ TEST_F(InputTest, CursorLeftAtTheEdgeWhereAMenuShowsItOrPhysicsIsOff)
         step();
         EXPECT_EQ(core::vector3df(-10, 0, 0), input.getLegDisplacement()) << which;
     }
+}
+
+TEST_F(InputTest, AnUnfocusedWindowKeepsItsCursorAndTheReceiverGoesWithTheManager)
+{
+    IrrlichtDevice* device = testutil::createNullDevice(); // no window: never focused
+    ASSERT_NE(nullptr, device);
+    ASSERT_FALSE(device->isWindowFocused());
+    {
+        InputManager windowed(device);
+        EXPECT_EQ(windowed.m_mouseKeyboard, device->getEventReceiver());
+        windowed.init();
+        MK& m = *windowed.m_mouseKeyboard;
+        m.m_cursor = &cursor;
+        for (bool fullscreen : {false, true}) {
+            game.m_fullscreen = fullscreen;
+            cursor.pos = core::position2di(790, 300);
+            cursor.recentres = 0;
+            windowed.startEventProcess();
+            windowed.endEventProcess();
+            // In full screen the window counts as focused whatever the device says.
+            EXPECT_EQ(fullscreen ? 1 : 0, cursor.recentres) << fullscreen;
+        }
+        game.m_fullscreen = false;
+    }
+    EXPECT_EQ(nullptr, device->getEventReceiver());
+    device->drop();
 }
 
 }
