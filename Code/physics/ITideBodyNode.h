@@ -7,4 +7,6 @@ public:
     ITideBodyNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr, irr::s32 id = -1)
         : irr::scene::ISceneNode(parent, mgr, id) {}
     virtual ~ITideBodyNode() = default;
+    // How opaque the player's parts are drawn (1 fully, 0 not at all).
+    virtual irr::f32 getAlphaOverride() const { return 1.f; }
 };
