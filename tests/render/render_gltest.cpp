@@ -1,6 +1,7 @@
 #include "RenderTestUtil.h"
 #include "TestUtil.h"
 
+#include "levels/LevelInfo.h"
 #include "levels/LevelManager.h"
 #include "render/EffectHandler.h"
 #include "render/LightManager.h"
@@ -286,4 +287,49 @@ TEST_F(GlRender, MissingShaderFilesFallBackToFixedMaterials)
     const auto px = frame({screenOf({0, 0, 0}), {2, 2}}, video::SColor(255, 0, 0, 0));
     EXPECT_GT(brightness(px[0]), 100.f) << "the cube is drawn";
     EXPECT_LT(brightness(px[1]), 5.f);
+}
+
+TEST_F(GlRender, ShadowLightFollowsTheCameraTarget)
+{
+    makeShaders();
+    EffectHandler& eh = *game.m_effectHandler;
+    smgr->addCameraSceneNode(nullptr, {5, 20, -20}, {5, 0, 5});
+    eh.addShadowToNode(smgr->addCubeSceneNode(4.f));
+    addLight({0, 10, 0});
+    LevelInfo info;
+    info.m_shadowLightPosition = {0, 10, 0};
+    info.m_shadowLightTarget = {0, 0, 0};
+    game.m_levelManager = new LevelManager();
+    game.m_levelManager->m_levelInfo = &info;
+
+    // No move until the countdown runs out.
+    frame({});
+    EXPECT_EQ(eh.m_shadowLights[0].m_position, core::vector3df(0, 10, 0));
+    eh.m_lightRefreshCountdown = -0.01f;
+    frame({});
+    const SShadowLight& light = eh.m_shadowLights[0];
+    EXPECT_EQ(light.m_position, core::vector3df(5, 400, 5));
+    EXPECT_EQ(light.m_target, core::vector3df(5, 0, 5));
+    core::matrix4 view;
+    view.buildCameraLookAtMatrixLH({5, 400, 5}, {5, 0, 5}, {0, 0, 1});
+    EXPECT_TRUE(light.m_viewMatrix.equals(view));
+    EXPECT_EQ(eh.m_lightRefreshCountdown, 1.f);
+
+    // Without level info the light sits below the target, looking up.
+    game.m_levelManager->m_levelInfo = nullptr;
+    eh.m_lightRefreshCountdown = -0.01f;
+    frame({});
+    EXPECT_EQ(eh.m_shadowLights[0].m_position, core::vector3df(5, -400, 5));
+
+    // Shadows off: neither the light, the countdown nor the map change.
+    eh.m_shadowsDisabled = true;
+    eh.m_lightRefreshCountdown = -0.5f;
+    video::ITexture* map = eh.m_shadowMap;
+    frame({});
+    EXPECT_EQ(eh.m_lightRefreshCountdown, -0.5f);
+    EXPECT_EQ(eh.m_shadowLights[0].m_position, core::vector3df(5, -400, 5));
+    EXPECT_EQ(eh.m_shadowMap, map);
+    EXPECT_FALSE(eh.m_inShadowPass);
+    EXPECT_EQ(eh.getShadowMapTexture(256), map);
+    EXPECT_NE(eh.getShadowMapTexture(512), map);
 }

@@ -6,6 +6,7 @@
 #include "physics/ITideBodyNode.h"
 #include "render/DepthShaderCB.h"
 #include "render/EffectHandler.h"
+#include "render/LightManager.h"
 #include "render/ShaderCommon.h"
 #include "render/ShaderManager.h"
 #include "render/ShaderPhong.h"
@@ -503,4 +504,87 @@ TEST_F(ShaderFixture, UnsupportedEffectsStillDrawTheScene)
     EXPECT_FALSE(eh.m_inShadowPass);
     EXPECT_EQ(eh.m_shadowMap, nullptr);
     EXPECT_EQ(eh.m_lightRefreshCountdown, 1.f);
+}
+
+namespace {
+// Remembers which node the draw-owner channel named while it was drawn.
+class OwnerProbe : public scene::ISceneNode {
+public:
+    OwnerProbe(scene::ISceneNode* parent, scene::ISceneManager* smgr) : ISceneNode(parent, smgr) {}
+    void OnRegisterSceneNode() override
+    {
+        if (IsVisible)
+            SceneManager->registerNodeForRendering(this);
+        ISceneNode::OnRegisterSceneNode();
+    }
+    void render() override
+    {
+        seenOwner = drawowner::current();
+        lightsSeen = SceneManager->getVideoDriver()->getDynamicLightCount();
+    }
+    const core::aabbox3df& getBoundingBox() const override { return box; }
+    scene::ISceneNode* seenOwner = nullptr;
+    u32 lightsSeen = 0;
+    core::aabbox3df box{-1, -1, -1, 1, 1, 1};
+};
+}
+
+TEST_F(ShaderFixture, LightManagerPassesEveryLightAndNamesTheDrawnNode)
+{
+    auto* lights = new LightManager(smgr);
+    smgr->setLightManager(lights);
+    lights->drop();
+    smgr->addCameraSceneNode(nullptr, {0, 0, -10}, {0, 0, 0});
+    std::vector<scene::ILightSceneNode*> added;
+    for (int i = 0; i < 6; ++i)
+        added.push_back(smgr->addLightSceneNode(nullptr, {f32(100 - i * 10), 0, 0}, video::SColorf(1, 1, 1), 10.f));
+    added[4]->enableCastShadow(false);
+    added[4]->setDebugDataVisible(scene::EDS_BBOX);
+    auto* probe = new OwnerProbe(smgr->getRootSceneNode(), smgr);
+    probe->drop();
+
+    smgr->drawAll();
+    EXPECT_EQ(probe->seenOwner, probe);
+    EXPECT_EQ(probe->lightsSeen, 6u);
+    EXPECT_EQ(drawowner::current(), nullptr);
+    // Registration order, not distance to the camera.
+    EXPECT_EQ(driver->getDynamicLight(0).Position, core::vector3df(100, 0, 0));
+    for (auto* light : added)
+        EXPECT_TRUE(light->isVisible());
+    EXPECT_EQ(added[4]->isDebugDataVisible(), 0);
+
+    // The Phong callback reads the first four of that list.
+    makeManager("4.5");
+    RecordingServices rec = drawPhong(nullptr, SHADER_PHONG);
+    EXPECT_EQ(rec.get("lightPositions3"), std::vector<float>({70, 0, 0, 1}));
+    smgr->setLightManager(nullptr);
+}
+
+TEST_F(ShaderFixture, ParticleConstants)
+{
+    ShaderManager* sm = makeManager("4.5");
+    ParticleShader& cb = *sm->m_particleCallback;
+    scene::IParticleSystemSceneNode* ps = smgr->addParticleSystemSceneNode(false);
+    auto* other = smgr->addEmptySceneNode();
+    struct Case {
+        const char* what;
+        scene::ISceneNode* owner;
+        s32 type;
+        f32 additive; // -12345: not set
+    } cases[] = {
+        {"additive particles", ps, sm->m_particleAdditive, 1.f},
+        {"alpha particles", ps, sm->m_particleAlpha, 0.f},
+        {"no owner", nullptr, 0, -12345.f},
+        {"other node", other, sm->m_particleAdditive, -12345.f},
+    };
+    for (const auto& c : cases) {
+        if (c.owner)
+            c.owner->setMaterialType(video::E_MATERIAL_TYPE(c.type));
+        RecordingServices rec(driver);
+        drawowner::setCurrent(c.owner);
+        cb.OnSetConstants(&rec, 0);
+        drawowner::setCurrent(nullptr);
+        EXPECT_EQ(rec.one("additive"), c.additive) << c.what;
+        EXPECT_EQ(rec.get("mWorldViewProj").size(), 16u) << c.what;
+    }
 }
