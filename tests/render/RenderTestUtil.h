@@ -1,6 +1,10 @@
 #pragma once
 // Helpers shared by the rendering tests.
+#include "levels/LevelManager.h"
+#include "render/EffectHandler.h"
 #include "render/RenderSeams.h"
+#include "render/ShaderManager.h"
+#include "shell/Game.h"
 
 #include <irrlicht.h>
 #include <map>
@@ -8,6 +12,18 @@
 #include <vector>
 
 namespace rendertest {
+
+// Deletes the managers a test gave the global game and clears the pointers.
+inline void releaseRenderManagers()
+{
+    delete game.m_shaderManager;
+    delete game.m_effectHandler;
+    delete game.m_levelManager;
+    game.m_shaderManager = nullptr;
+    game.m_effectHandler = nullptr;
+    game.m_levelManager = nullptr;
+    game.m_player = nullptr;
+}
 
 // Records the constants a callback hands to the engine, by name.
 class RecordingServices : public irr::video::IMaterialRendererServices {

@@ -44,12 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        delete game.m_shaderManager;
-        delete game.m_effectHandler;
-        delete game.m_levelManager;
-        game.m_shaderManager = nullptr;
-        game.m_effectHandler = nullptr;
-        game.m_levelManager = nullptr;
+        rendertest::releaseRenderManagers();
         if (lights)
             lights->drop();
         if (device) {

@@ -71,13 +71,7 @@ protected:
         g_shaderBuildOverride = nullptr;
         ShaderPhong::s_glVersion = savedVersion;
         drawowner::setCurrent(nullptr);
-        delete game.m_shaderManager;
-        delete game.m_effectHandler;
-        delete game.m_levelManager;
-        game.m_shaderManager = nullptr;
-        game.m_effectHandler = nullptr;
-        game.m_levelManager = nullptr;
-        game.m_player = nullptr;
+        rendertest::releaseRenderManagers();
         game.m_device = nullptr;
         device->drop();
         USE_HARDWARE_SKINNING = true;
