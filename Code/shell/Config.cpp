@@ -1,8 +1,12 @@
 #include "shell/Config.h"
 #include "shell/Game.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <sys/stat.h>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace irr;
 
@@ -15,6 +19,36 @@ const char* const kRequiredKeys[] = {
     "ScreenWidth", "ScreenHeight", "DisableShadows", "ShadowQuality", "DisableReflection",
     "DisableSound", "CamInvertedX", "DisableFastPhysics", "SFXVolume", "NewGame", "ShaderLevel",
 };
+
+// Turns the engine writer's wide-character output (with its byte-order mark) into UTF-8.
+std::string utf8FromEngineText(const char* data, size_t bytes)
+{
+    std::string out;
+    const size_t unit = sizeof(wchar_t);
+    for (size_t i = 0; i + unit <= bytes; i += unit) {
+        wchar_t wc;
+        std::memcpy(&wc, data + i, unit);
+        std::uint32_t c = std::uint32_t(wc);
+        if (c == 0xFEFF)
+            continue;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 
 IrrlichtDevice* createFileDevice()
 {
@@ -93,7 +127,15 @@ bool Config::load()
 
     bool complete = false;
     if (reader) {
-        bool ok = m_attributes->read(reader, false, L"Game");
+        // The settings live under the element "Game"; a file without it is not ours.
+        bool isGame = false;
+        while (reader->read()) {
+            if (reader->getNodeType() == io::EXN_ELEMENT) {
+                isGame = core::stringw(L"Game") == reader->getNodeName();
+                break;
+            }
+        }
+        bool ok = isGame && m_attributes->read(reader, false, L"Game");
         reader->drop();
         if (ok) {
             complete = true;
@@ -123,23 +165,38 @@ bool Config::save() const
         return false;
     io::IFileSystem* fs = nullDevice->getFileSystem();
     Game::enterWorkFolder(fs, false);
-    io::path tempPath = fs->getAbsolutePath(kTempName);
-    io::path finalPath = fs->getAbsolutePath(kFileName);
+    const std::string tempPath = fs->getAbsolutePath(kTempName).c_str();
+    const std::string finalPath = fs->getAbsolutePath(kFileName).c_str();
 
+    // The engine's writer puts out wide characters (UTF-32 here); write the same
+    // XML as UTF-8 so the file stays plain text.
+    std::vector<char> wide(1 << 20);
+    io::IWriteFile* memory = fs->createMemoryWriteFile(wide.data(), s32(wide.size()), kFileName, false);
     bool ok = false;
-    io::IXMLWriter* writer = fs->createXMLWriter(tempPath);
-    if (writer) {
-        ok = m_attributes->write(writer, true, L"Game");
-        writer->drop(); // closes the file
+    long used = 0;
+    if (memory) {
+        if (io::IXMLWriter* writer = fs->createXMLWriter(memory)) {
+            ok = m_attributes->write(writer, true, L"Game");
+            writer->drop();
+        }
+        used = memory->getPos();
+        memory->drop();
     }
     nullDevice->drop();
+    if (!ok || used <= 0 || used >= long(wide.size()))
+        return false;
+    const std::string text = utf8FromEngineText(wide.data(), size_t(used));
 
-    struct stat st;
-    if (ok && (::stat(tempPath.c_str(), &st) != 0 || st.st_size == 0))
-        ok = false;
+    FILE* f = std::fopen(tempPath.c_str(), "wb");
+    if (!f)
+        return false;
+    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (::fsync(fileno(f)) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
     if (ok)
         ok = std::rename(tempPath.c_str(), finalPath.c_str()) == 0;
-    if (!ok && writer)
+    if (!ok)
         std::remove(tempPath.c_str());
     return ok;
 }

@@ -5,6 +5,7 @@
 #include "shell/InputManager.h"
 #include "shell/SoundManager.h"
 #include "shell/Timer.h"
+#include "shell/WindowFocus.h"
 #include "shell/video/CVideoMaster.h"
 #include "shell/engine/SceneAnimation.h"
 #include "physics/CameraManager.h"
@@ -18,6 +19,7 @@
 #include "render/ShaderManager.h"
 #include "screens/ScreenManager.h"
 
+#include <GL/glx.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,17 @@ struct StepTiming {
     explicit StepTiming(Timer* timer) : t(timer) { if (t) t->reset(); }
     ~StepTiming() { if (t) t->update(); }
 };
+
+// Synchronises buffer swaps with the display through the Mesa extension when the
+// driver has it; without it frames simply are not synchronised.
+void enableVsync()
+{
+    typedef int (*SwapIntervalMESA)(unsigned int);
+    auto fn = reinterpret_cast<SwapIntervalMESA>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
+    if (fn)
+        fn(1);
+}
 
 bool isFolder(const std::string& path)
 {
@@ -237,6 +250,8 @@ int Game::update()
             StepTiming t(m_videoTimer);
             m_videoMaster->update();
         }
+        if (s_stepHook)
+            s_stepHook();
     }
     return m_restartRequested ? -1 : 0;
 }
@@ -311,7 +326,9 @@ void Game::setDevice()
         params.ZBufferBits = 24;
         params.Fullscreen = m_fullscreen;
         params.Stencilbuffer = false;
-        params.Vsync = m_config->getVsync();
+        // The engine's own swap-interval call fails with an X error on Mesa's GLX and
+        // ends the process; the interval is set after creation instead.
+        params.Vsync = false;
         params.AntiAlias = 0;
         params.WithAlphaChannel = false;
         params.Doublebuffer = true;
@@ -324,19 +341,27 @@ void Game::setDevice()
         if (s_tweakCreationParameters)
             s_tweakCreationParameters(params);
 
-        for (int attempt = 0; attempt < 10 && !m_quit; ++attempt) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
             params.WindowSize = core::dimension2du(u32(m_screenWidth), u32(m_screenHeight));
             m_device = createDeviceEx(params);
-            if (m_device)
+            if (m_device) {
+                if (m_config->getVsync())
+                    enableVsync();
+                const video::SExposedVideoData& data = m_device->getVideoDriver()->getExposedVideoData();
+                requestWindowFocus(data.OpenGLLinux.X11Display, data.OpenGLLinux.X11Window);
                 break;
+            }
             IrrlichtDevice* nullDevice =
                 createDevice(video::EDT_NULL, core::dimension2du(640, 480), 16, false, false, false, 0);
             if (!nullDevice)
                 break;
-            core::dimension2du size = nullDevice->getVideoModeList()->getVideoModeResolution(
-                core::dimension2du(640, 480), params.WindowSize);
+            // With no display there is no mode list, and the engine's mode query
+            // reads past an empty list: nothing else to try then.
+            video::IVideoModeList* modes = nullDevice->getVideoModeList();
+            core::dimension2du size;
+            if (modes && modes->getVideoModeCount() > 0)
+                size = modes->getVideoModeResolution(core::dimension2du(640, 480), params.WindowSize);
             nullDevice->drop();
-            // With no mode listed there is nothing else to try.
             if (size.Width == 0 || size.Height == 0)
                 break;
             m_screenWidth = s32(size.Width);
@@ -417,6 +442,7 @@ void Game::drawLoadingScreen()
 }
 
 void (*Game::s_afterLoadingPicture)() = nullptr;
+void (*Game::s_stepHook)() = nullptr;
 
 scene::ICameraSceneNode* Game::createShadowCam()
 {

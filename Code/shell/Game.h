@@ -93,6 +93,8 @@ public:
     // before it is presented.
     static void (*s_tweakCreationParameters)(irr::SIrrlichtCreationParameters&);
     static void (*s_afterLoadingPicture)();
+    // Called at the end of every logic step that ran; tests drive whole runs with it.
+    static void (*s_stepHook)();
 };
 
 extern Game game;

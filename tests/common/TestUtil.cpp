@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <X11/Xlib.h>
 
 namespace testutil {
 
@@ -44,7 +45,27 @@ bool TempFolder::exists(const std::string& name) const
     return ::stat(file(name).c_str(), &st) == 0;
 }
 
+bool TempFolder::addBuiltContent() const
+{
+    std::string cmd = "cp -rl '" + buildFolder() + "/Content' '" + m_path + "/'";
+    return std::system(cmd.c_str()) == 0;
+}
+
 std::string buildFolder() { return TIDE_BUILD_DIR; }
+
+int countTopLevelWindows()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return -1;
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    if (children)
+        XFree(children);
+    XCloseDisplay(display);
+    return int(count);
+}
 
 irr::IrrlichtDevice* createNullDevice()
 {

@@ -15,6 +15,9 @@ public:
     void write(const std::string& name, const std::string& text) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // Gives the folder the build's Content/ (hard-linked: fast, and real folders
+    // for the engine's case-insensitive mount, which does not follow symlinks).
+    bool addBuiltContent() const;
 
 private:
     std::string m_path;
@@ -22,6 +25,9 @@ private:
 
 // The build's content folder (where the game's Content/ sits).
 std::string buildFolder();
+
+// Top-level windows on the X display now, or -1 without a display.
+int countTopLevelWindows();
 
 // A null-driver device for headless tests; logs only errors.
 irr::IrrlichtDevice* createNullDevice();

@@ -1,0 +1,183 @@
+#include "shell/Config.h"
+#include "shell/Game.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace irr;
+
+namespace {
+
+const char* const kAllKeys[] = {"ScreenWidth", "ScreenHeight", "Fullscreen", "DisableShadows",
+                                "ShadowQuality", "DisableSound", "CamInvertedX", "DisableReflection",
+                                "DisableFastPhysics", "SFXVolume", "NewGame", "ShaderLevel"};
+
+std::string configXml(const std::string& body)
+{
+    return "<?xml version=\"1.0\"?>\n<Game>\n" + body + "</Game>\n";
+}
+
+// Every key the game needs, with values that differ from the defaults.
+std::string fullBody(const std::string& skip = "", const std::string& extra = "")
+{
+    struct Line { const char* key; const char* text; };
+    const Line lines[] = {
+        {"ScreenWidth", "<int name=\"ScreenWidth\" value=\"1280\" />\n"},
+        {"ScreenHeight", "<int name=\"ScreenHeight\" value=\"800\" />\n"},
+        {"Fullscreen", "<bool name=\"Fullscreen\" value=\"false\" />\n"},
+        {"DisableShadows", "<bool name=\"DisableShadows\" value=\"true\" />\n"},
+        {"ShadowQuality", "<int name=\"ShadowQuality\" value=\"1024\" />\n"},
+        {"DisableSound", "<bool name=\"DisableSound\" value=\"true\" />\n"},
+        {"CamInvertedX", "<bool name=\"CamInvertedX\" value=\"true\" />\n"},
+        {"DisableReflection", "<bool name=\"DisableReflection\" value=\"true\" />\n"},
+        {"DisableFastPhysics", "<bool name=\"DisableFastPhysics\" value=\"false\" />\n"},
+        {"SFXVolume", "<float name=\"SFXVolume\" value=\"0.5\" />\n"},
+        {"NewGame", "<bool name=\"NewGame\" value=\"false\" />\n"},
+        {"ShaderLevel", "<int name=\"ShaderLevel\" value=\"2\" />\n"},
+    };
+    std::string s;
+    for (const auto& l : lines)
+        if (skip != l.key)
+            s += l.text;
+    return s + extra;
+}
+
+class ConfigTest : public ::testing::Test {
+protected:
+    testutil::TempFolder dir;
+    void SetUp() override { Game::s_workFolderOverride = dir.path(); }
+    void TearDown() override { Game::s_workFolderOverride.clear(); }
+
+    bool hasDefaults(const Config& c)
+    {
+        io::IAttributes* a = c.m_attributes;
+        return a->getAttributeAsInt("ScreenWidth") == 1024 && a->getAttributeAsInt("ScreenHeight") == 768 &&
+               a->getAttributeAsBool("Fullscreen") && !a->getAttributeAsBool("DisableShadows") &&
+               a->getAttributeAsInt("ShadowQuality") == 2048 && !a->getAttributeAsBool("DisableSound") &&
+               !a->getAttributeAsBool("CamInvertedX") && !a->getAttributeAsBool("DisableReflection") &&
+               a->getAttributeAsBool("DisableFastPhysics") && a->getAttributeAsFloat("SFXVolume") == 1.0f &&
+               a->getAttributeAsBool("NewGame") && a->getAttributeAsInt("ShaderLevel") == 3;
+    }
+};
+
+// The file is written with the keys in a fixed order; check the order by position in the text.
+void expectKeysInOrder(const std::string& text)
+{
+    size_t pos = 0;
+    for (const char* key : kAllKeys) {
+        size_t at = text.find(std::string("name=\"") + key + "\"");
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_GT(at, pos) << key << " out of order";
+        pos = at;
+    }
+}
+
+TEST_F(ConfigTest, BrokenOrIncompleteFilesAreReplacedWithDefaults)
+{
+    struct Case { const char* what; bool writeFile; std::string content; };
+    const Case cases[] = {
+        {"no file", false, ""},
+        {"garbage", true, "this is not a settings file \x01\x02"},
+        {"empty file", true, ""},
+        {"wrong element", true, "<?xml version=\"1.0\"?>\n<attributes>\n" + fullBody() + "</attributes>\n"},
+        {"missing ShaderLevel", true, configXml(fullBody("ShaderLevel"))},
+        {"missing ScreenWidth", true, configXml(fullBody("ScreenWidth"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(dir.file("config.xml").c_str());
+        if (c.writeFile)
+            dir.write("config.xml", c.content);
+        Config config;
+        EXPECT_FALSE(config.load());
+        EXPECT_TRUE(hasDefaults(config));
+        // The defaults are on disk at once, complete and in order.
+        std::string text = dir.read("config.xml");
+        expectKeysInOrder(text);
+        Config again;
+        EXPECT_TRUE(again.load());
+        EXPECT_TRUE(hasDefaults(again));
+    }
+}
+
+TEST_F(ConfigTest, CompleteFileIsReadAsItIs)
+{
+    dir.write("config.xml", configXml(fullBody()));
+    Config config;
+    ASSERT_TRUE(config.load());
+    io::IAttributes* a = config.m_attributes;
+    EXPECT_EQ(a->getAttributeAsInt("ScreenWidth"), 1280);
+    EXPECT_EQ(a->getAttributeAsInt("ScreenHeight"), 800);
+    EXPECT_FALSE(a->getAttributeAsBool("Fullscreen"));
+    EXPECT_TRUE(a->getAttributeAsBool("DisableShadows"));
+    EXPECT_EQ(a->getAttributeAsInt("ShadowQuality"), 1024);
+    EXPECT_FLOAT_EQ(a->getAttributeAsFloat("SFXVolume"), 0.5f);
+    EXPECT_FALSE(a->getAttributeAsBool("NewGame"));
+    EXPECT_EQ(a->getAttributeAsInt("ShaderLevel"), 2);
+}
+
+TEST_F(ConfigTest, MissingFullscreenIsAcceptedAndStaysMissing)
+{
+    dir.write("config.xml", configXml(fullBody("Fullscreen")));
+    Config config;
+    ASSERT_TRUE(config.load());
+    EXPECT_FALSE(config.m_attributes->existsAttribute("Fullscreen"));
+    EXPECT_FALSE(config.m_attributes->getAttributeAsBool("Fullscreen")); // windowed
+    EXPECT_EQ(config.m_attributes->getAttributeAsInt("ScreenWidth"), 1280);
+    ASSERT_TRUE(config.save());
+    EXPECT_EQ(dir.read("config.xml").find("Fullscreen"), std::string::npos);
+}
+
+TEST_F(ConfigTest, ExtraKeysSurviveASave)
+{
+    dir.write("config.xml", configXml(fullBody("", "<string name=\"PlayerName\" value=\"Ada\" />\n")));
+    Config config;
+    ASSERT_TRUE(config.load());
+    config.m_attributes->setAttribute("SFXVolume", 0.25f);
+    ASSERT_TRUE(config.save());
+    Config again;
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(core::stringc(again.m_attributes->getAttributeAsString("PlayerName")), "Ada");
+    EXPECT_FLOAT_EQ(again.m_attributes->getAttributeAsFloat("SFXVolume"), 0.25f);
+}
+
+TEST_F(ConfigTest, OutOfRangeValuesAreClampedOnReading)
+{
+    struct Case { const char* key; const char* type; const char* value; float expected; };
+    const Case cases[] = {
+        {"ShadowQuality", "int", "3000", 2048}, {"ShadowQuality", "int", "1500", 1024},
+        {"ShadowQuality", "int", "100", 512},   {"ShadowQuality", "int", "-5", 512},
+        {"ShadowQuality", "int", "1024", 1024}, {"SFXVolume", "float", "-1", 0.f},
+        {"SFXVolume", "float", "7.5", 1.f},     {"SFXVolume", "float", "0.3", 0.3f},
+        {"ScreenWidth", "int", "0", 640},       {"ScreenHeight", "int", "-20", 480},
+        {"ScreenWidth", "int", "99999", 16384},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        std::string body = fullBody(c.key) + "<" + c.type + " name=\"" + c.key + "\" value=\"" + c.value + "\" />\n";
+        dir.write("config.xml", configXml(body));
+        Config config;
+        ASSERT_TRUE(config.load());
+        EXPECT_FLOAT_EQ(config.m_attributes->getAttributeAsFloat(c.key), c.expected);
+    }
+}
+
+TEST_F(ConfigTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    dir.write("config.xml", configXml(fullBody()));
+    const std::string before = dir.read("config.xml");
+    Config config;
+    ASSERT_TRUE(config.load());
+    config.m_attributes->setAttribute("ScreenWidth", 1920);
+    // The temporary file cannot be created: a folder stands in its place.
+    ASSERT_EQ(::mkdir(dir.file("config.xml.tmp").c_str(), 0755), 0);
+    EXPECT_FALSE(config.save());
+    EXPECT_EQ(dir.read("config.xml"), before);
+    ::rmdir(dir.file("config.xml.tmp").c_str());
+    EXPECT_TRUE(config.save());
+    EXPECT_NE(dir.read("config.xml").find("1920"), std::string::npos);
+    EXPECT_FALSE(dir.exists("config.xml.tmp"));
+}
+
+}
