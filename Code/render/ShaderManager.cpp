@@ -27,7 +27,10 @@ void ParticleShader::OnSetConstants(video::IMaterialRendererServices* services, 
     worldViewProj *= driver->getTransform(video::ETS_WORLD);
     services->setVertexShaderConstant("mWorldViewProj", worldViewProj.pointer(), 16);
 
-    scene::ISceneNode* owner = drawowner::currentOwner();
+    // The particle node itself, or the owner that adopted it.
+    scene::ISceneNode* owner = drawowner::current();
+    if (!owner || owner->getType() != scene::ESNT_PARTICLE_SYSTEM)
+        owner = drawowner::currentOwner();
     if (!owner || owner->getType() != scene::ESNT_PARTICLE_SYSTEM)
         return;
     const f32 additive = owner->getMaterialCount() > 0 && game.m_shaderManager &&

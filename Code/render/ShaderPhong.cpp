@@ -71,6 +71,7 @@ void ShaderPhong::CompileShader()
     };
     const char* phong = "Content/Shaders/ShaderPhong";
     m_shaderLevel = 3;
+    USE_HARDWARE_SKINNING = true; // a restart on better hardware may lift the basic level
     m_phongMaterial = build(phong, video::EMT_SOLID, SHADER_PHONG);
     m_transparentMaterial = build(phong, video::EMT_TRANSPARENT_ALPHA_CHANNEL, SHADER_PHONG_TRANSPARENT);
     m_invisibleMaterial = build("Content/Shaders/Invisible", video::EMT_TRANSPARENT_ALPHA_CHANNEL, SHADER_INVISIBLE);
@@ -240,6 +241,8 @@ void ShaderPhong::LoadPresetNodes()
     } else if (type == scene::ESNT_MESH) {
         if (parent && parent->getType() == rendernode::kScreenObject)
             m_screenObject = dynamic_cast<IShadedScreenObject*>(parent);
+    } else if (type == rendernode::kScreenObject) {
+        m_screenObject = dynamic_cast<IShadedScreenObject*>(m_ownerNode);
     } else if (type == rendernode::kPlayerArms) {
         m_armsNode = dynamic_cast<IShadedArms*>(m_ownerNode);
     }

@@ -102,6 +102,31 @@ public:
     irr::core::aabbox3df m_box;
 };
 
+// A game node of the given type code that draws nothing.
+template <irr::u32 Type>
+class FakeNode : public irr::scene::ISceneNode {
+public:
+    FakeNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr) : ISceneNode(parent, smgr) {}
+    irr::scene::ESCENE_NODE_TYPE getType() const override { return irr::scene::ESCENE_NODE_TYPE(Type); }
+    void render() override {}
+    const irr::core::aabbox3df& getBoundingBox() const override { return m_box; }
+    irr::core::aabbox3df m_box;
+};
+
+class FakeArms : public FakeNode<rendernode::kPlayerArms>, public IShadedArms {
+public:
+    using FakeNode::FakeNode;
+    bool isShadedGrabbing() const override { return m_grabbing; }
+    bool m_grabbing = false;
+};
+
+class FakeScreenObject : public FakeNode<rendernode::kScreenObject>, public IShadedScreenObject {
+public:
+    using FakeNode::FakeNode;
+    int getShadedHighlight() const override { return m_highlight; }
+    int m_highlight = 0;
+};
+
 // A skinned mesh of `joints` chained joints. Two flat squares, one weighted to
 // joint 1 (around x = -10) and one to the last joint (around x = 0); the last
 // joint is keyed `offset` away from its bind pose.

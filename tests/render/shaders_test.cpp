@@ -363,6 +363,41 @@ TEST_F(ShaderFixture, PhongPerDrawSwitches)
     game.m_player = nullptr;
 }
 
+TEST_F(ShaderFixture, HighlightByOwnerType)
+{
+    makeManager("4.5");
+    auto* arms = new rendertest::FakeArms(smgr->getRootSceneNode(), smgr);
+    arms->drop();
+    auto* button = new rendertest::FakeScreenObject(smgr->getRootSceneNode(), smgr);
+    button->drop();
+    scene::IMesh* cube = smgr->getGeometryCreator()->createCubeMesh();
+    scene::ISceneNode* buttonMesh = smgr->addMeshSceneNode(cube, button);
+    cube->drop();
+    scene::ISceneNode* plain = smgr->addEmptySceneNode();
+    const std::vector<float> none; // not set
+    struct Case {
+        const char* what;
+        std::function<scene::ISceneNode*()> drawn;
+        std::vector<float> colour;
+        float highlighted; // -12345: not set
+    } cases[] = {
+        {"grabbing arms", [&] { arms->m_grabbing = true; return arms; }, {1, 1, 1, 1}, 1.f},
+        {"idle arms", [&] { arms->m_grabbing = false; return arms; }, none, 0.f},
+        {"menu button's mesh", [&] { button->m_highlight = COLOR_IMPORTANT; return buttonMesh; },
+         {0.75f, 0.75f, 0.2f, 1.f}, 1.f},
+        {"adopted button mesh", [&] { drawowner::registerChild(buttonMesh, button); return buttonMesh; },
+         {0.75f, 0.75f, 0.2f, 1.f}, 1.f},
+        {"plain button", [&] { button->m_highlight = COLOR_NONE; return buttonMesh; }, none, 0.f},
+        {"other node", [&] { return plain; }, none, 0.f},
+    };
+    for (const auto& c : cases) {
+        RecordingServices rec = drawPhong(c.drawn(), SHADER_PHONG);
+        EXPECT_EQ(rec.get("highlightColor"), c.colour) << c.what;
+        EXPECT_EQ(rec.one("isHighlighted"), c.highlighted) << c.what;
+    }
+    drawowner::unregisterChild(buttonMesh);
+}
+
 TEST_F(ShaderFixture, MeshNodeUnderLevelObjectTakesItsColourAndSpace)
 {
     makeManager("4.5");
@@ -487,6 +522,13 @@ TEST_F(ShaderFixture, ShadowNodeListsAndLights)
 
 TEST_F(ShaderFixture, UnsupportedEffectsStillDrawTheScene)
 {
+    {
+        testutil::LogCatcher log(device);
+        EffectHandler second(device, core::dimension2du(0, 0), true, false, true);
+        EXPECT_TRUE(log.contains("XEffects: Shader effects not supported on this system."));
+        EXPECT_EQ(second.m_depthMaterial, 0);
+        EXPECT_EQ(second.m_depthCallback, nullptr);
+    }
     EffectHandler& eh = *game.m_effectHandler;
     makeManager("4.5");
     smgr->addCameraSceneNode();
