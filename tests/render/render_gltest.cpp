@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace irr;
 
@@ -122,6 +123,12 @@ TEST_F(GlRender, BuildsTheFullShaderLevel)
     EXPECT_FALSE(game.m_effectHandler->m_effectsUnsupported);
     EXPECT_GT(game.m_effectHandler->m_depthMaterial, 0);
     EXPECT_EQ(game.m_shaderManager->m_shaderLevel, 3);
+    // Five programs of their own, none of them a fixed-function stand-in.
+    std::set<s32> phong;
+    for (s32 id = 0; id < 5; ++id)
+        phong.insert(game.m_shaderManager->getShader(eShader(id)));
+    EXPECT_EQ(phong.size(), 5u);
+    EXPECT_GT(*phong.begin(), s32(video::EMT_ONETEXTURE_BLEND));
     EXPECT_GT(game.m_shaderManager->getCircleShader(), 0);
     EXPECT_GT(game.m_shaderManager->getParticleShader(PARTICLE_ADDITIVE), 0);
     EXPECT_NE(game.m_shaderManager->getTexture(COLOR_IN_RANGE), nullptr);
