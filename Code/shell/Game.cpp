@@ -6,6 +6,7 @@
 #include "shell/SoundManager.h"
 #include "shell/Timer.h"
 #include "shell/video/CVideoMaster.h"
+#include "shell/engine/EngineAdditions.h"
 #include "shell/engine/SceneAnimation.h"
 #include "physics/CameraManager.h"
 #include "physics/ITideBodyNode.h"
@@ -86,6 +87,7 @@ int Game::init()
     if (!m_device)
         return -1;
     setupWorkDirectory();
+    installEngineAdditions(m_device);
 
     video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setAllowZWriteOnTransparent(true);
