@@ -1,4 +1,5 @@
 #include "shell/engine/EngineAdditions.h"
+#include "shell/engine/NativeDDS.h"
 #include "shell/engine/SceneAnimation.h"
 #include "shell/engine/SceneLoader.h"
 
@@ -18,5 +19,15 @@ void installEngineAdditions(IrrlichtDevice* device)
         auto* loader = new TideSceneLoader(smgr, device->getFileSystem(), device->getLogger());
         smgr->addExternalSceneLoader(loader);
         loader->drop();
+    }
+
+    video::IVideoDriver* driver = device->getVideoDriver();
+    bool haveDDS = false;
+    for (u32 i = 0; driver && i < driver->getImageLoaderCount(); ++i)
+        haveDDS = haveDDS || dynamic_cast<video::nativedds::CImageLoaderNativeDDS*>(driver->getImageLoader(i));
+    if (driver && !haveDDS) {
+        video::IImageLoader* dds = video::nativedds::createImageLoaderDDS();
+        driver->addExternalImageLoader(dds);
+        dds->drop();
     }
 }
