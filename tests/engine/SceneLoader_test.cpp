@@ -293,6 +293,21 @@ TEST_F(LoaderFixture, BrokenInputIsLoggedAndLoadsWhatItCan)
                            "<node type=\"TestNode\"><materials/><animators/><userData/></node></irr_scene>");
     EXPECT_TRUE(smgr->loadScene(path("empty.irr").c_str(), 0, holder));
     EXPECT_EQ(holder->getChildren().size(), 3u);
+
+    // Files cut off inside a tag, comment, declaration or attribute, in 8-bit
+    // and in UTF-16 text: whatever was complete loads, nothing is read past the end.
+    const std::string cut[] = {"<irr_scene><node type=\"empty\"><attributes><string name=\"Na",
+                               "<irr_scene><!-- <<<< <", "<?xml version", "<irr_scene></irr_sce",
+                               "<irr_scene><node type=\"empty\"><attributes><string name"};
+    for (const std::string& text : cut) {
+        tmp.write("cut.irr", text);
+        EXPECT_TRUE(smgr->loadScene(path("cut.irr").c_str(), 0, holder)) << text;
+        std::string utf16("\xff\xfe", 2);
+        for (char c : text)
+            utf16 += std::string(1, c) + '\0';
+        tmp.write("cut16.irr", utf16);
+        EXPECT_TRUE(smgr->loadScene(path("cut16.irr").c_str(), 0, holder)) << text;
+    }
 }
 
 TEST_F(LoaderFixture, ReadsWhatTheEngineWriterWrote)
