@@ -252,55 +252,47 @@ io::IAttributes* TideSceneLoader::readAttributes(io::IXMLReader* reader)
 
 void TideSceneLoader::readMaterials(io::IXMLReader* reader, scene::ISceneNode* node)
 {
-    if (reader->isEmptyElement())
-        return;
     u32 index = 0;
-    while (reader->read()) {
-        if (reader->getNodeType() == io::EXN_ELEMENT_END && is(reader->getNodeName(), L"materials"))
-            return;
-        if (reader->getNodeType() == io::EXN_ELEMENT && is(reader->getNodeName(), L"attributes")) {
-            io::IAttributes* attr = readAttributes(reader);
-            if (node && node->getMaterialCount() > index)
-                m_smgr->getVideoDriver()->fillMaterialStructureFromAttributes(node->getMaterial(index), attr);
-            attr->drop();
-            ++index;
-        }
-    }
+    forEachAttributeBlock(reader, L"materials", [&](io::IAttributes* attr) {
+        if (node && node->getMaterialCount() > index)
+            m_smgr->getVideoDriver()->fillMaterialStructureFromAttributes(node->getMaterial(index), attr);
+        ++index;
+    });
 }
 
 void TideSceneLoader::readAnimators(io::IXMLReader* reader, scene::ISceneNode* node)
 {
-    if (reader->isEmptyElement())
-        return;
-    while (reader->read()) {
-        if (reader->getNodeType() == io::EXN_ELEMENT_END && is(reader->getNodeName(), L"animators"))
+    forEachAttributeBlock(reader, L"animators", [&](io::IAttributes* attr) {
+        if (!node)
             return;
-        if (reader->getNodeType() == io::EXN_ELEMENT && is(reader->getNodeName(), L"attributes")) {
-            io::IAttributes* attr = readAttributes(reader);
-            if (node) {
-                core::stringc typeName = attr->getAttributeAsString("Type");
-                if (scene::ISceneNodeAnimator* anim = m_smgr->createSceneNodeAnimator(typeName.c_str(), node)) {
-                    anim->deserializeAttributes(attr);
-                    anim->drop();
-                }
-            }
-            attr->drop();
+        core::stringc typeName = attr->getAttributeAsString("Type");
+        if (scene::ISceneNodeAnimator* anim = m_smgr->createSceneNodeAnimator(typeName.c_str(), node)) {
+            anim->deserializeAttributes(attr);
+            anim->drop();
         }
-    }
+    });
 }
 
 void TideSceneLoader::readUserData(io::IXMLReader* reader, scene::ISceneNode* node,
                                    scene::ISceneUserDataSerializer* serializer)
 {
+    forEachAttributeBlock(reader, L"userData", [&](io::IAttributes* attr) {
+        if (node && serializer)
+            serializer->OnReadUserData(node, attr);
+    });
+}
+
+template <class Fn>
+void TideSceneLoader::forEachAttributeBlock(io::IXMLReader* reader, const wchar_t* container, Fn fn)
+{
     if (reader->isEmptyElement())
         return;
     while (reader->read()) {
-        if (reader->getNodeType() == io::EXN_ELEMENT_END && is(reader->getNodeName(), L"userData"))
+        if (reader->getNodeType() == io::EXN_ELEMENT_END && is(reader->getNodeName(), container))
             return;
         if (reader->getNodeType() == io::EXN_ELEMENT && is(reader->getNodeName(), L"attributes")) {
             io::IAttributes* attr = readAttributes(reader);
-            if (node && serializer)
-                serializer->OnReadUserData(node, attr);
+            fn(attr);
             attr->drop();
         }
     }

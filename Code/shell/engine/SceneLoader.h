@@ -32,6 +32,9 @@ private:
     void readAnimators(irr::io::IXMLReader* reader, irr::scene::ISceneNode* node);
     void readUserData(irr::io::IXMLReader* reader, irr::scene::ISceneNode* node,
                       irr::scene::ISceneUserDataSerializer* serializer);
+    // Calls `fn` with each "attributes" block inside the element `container`.
+    template <class Fn>
+    void forEachAttributeBlock(irr::io::IXMLReader* reader, const wchar_t* container, Fn fn);
     void log(const irr::c8* text, const irr::c8* hint, irr::ELOG_LEVEL level) const;
 
     irr::scene::ISceneManager* m_smgr;
