@@ -294,20 +294,35 @@ TEST_F(LoaderFixture, BrokenInputIsLoggedAndLoadsWhatItCan)
     EXPECT_TRUE(smgr->loadScene(path("empty.irr").c_str(), 0, holder));
     EXPECT_EQ(holder->getChildren().size(), 3u);
 
-    // Files cut off inside a tag, comment, declaration or attribute, in 8-bit
-    // and in UTF-16 text: whatever was complete loads, nothing is read past the end.
+    // Files cut off inside a tag, comment, declaration or attribute, in every
+    // encoding the reader knows: whatever was complete loads, nothing is read past
+    // the end. Tiny files that are only a byte-order mark too.
     const std::string cut[] = {"<irr_scene><node type=\"empty\"><attributes><string name=\"Na",
                                "<irr_scene><!-- <<<< <", "<?xml version", "<irr_scene></irr_sce",
-                               "<irr_scene><node type=\"empty\"><attributes><string name"};
-    for (const std::string& text : cut) {
-        tmp.write("cut.irr", text);
-        EXPECT_TRUE(smgr->loadScene(path("cut.irr").c_str(), 0, holder)) << text;
-        std::string utf16("\xff\xfe", 2);
+                               "<irr_scene><node type=\"empty\"><attributes><string name", ""};
+    auto encode = [](const std::string& text, int unit, bool bigEndian) {
+        std::string out;
+        auto put = [&](char c) {
+            for (int i = 0; i < unit; ++i)
+                out += (bigEndian ? i == unit - 1 : i == 0) ? c : '\0';
+        };
+        if (unit > 1) { // the byte-order mark
+            std::string bom = unit == 2 ? std::string("\xff\xfe", 2) : std::string("\xff\xfe\0\0", 4);
+            if (bigEndian)
+                bom.assign(bom.rbegin(), bom.rend());
+            out += bom;
+        }
         for (char c : text)
-            utf16 += std::string(1, c) + '\0';
-        tmp.write("cut16.irr", utf16);
-        EXPECT_TRUE(smgr->loadScene(path("cut16.irr").c_str(), 0, holder)) << text;
-    }
+            put(c);
+        return out;
+    };
+    for (const std::string& text : cut)
+        for (auto [unit, bigEndian] : {std::pair{1, false}, {2, false}, {2, true}, {4, false}, {4, true}}) {
+            tmp.write("cut.irr", encode(text, unit, bigEndian));
+            EXPECT_TRUE(smgr->loadScene(path("cut.irr").c_str(), 0, holder)) << text << " / " << unit;
+        }
+    tmp.write("cut.irr", std::string("\xff\xfe<", 3));
+    EXPECT_TRUE(smgr->loadScene(path("cut.irr").c_str(), 0, holder));
 }
 
 TEST_F(LoaderFixture, ReadsWhatTheEngineWriterWrote)

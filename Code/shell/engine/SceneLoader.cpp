@@ -65,21 +65,23 @@ io::IReadFile* guardedCopy(io::IFileSystem* fs, io::IReadFile* file)
     if (size > 0 && file->read(data.data(), s32(size)) != s32(size))
         return 0;
 
-    // The reader's own choice of encoding: by byte-order mark, else 8-bit.
+    // The reader's own choice of encoding: by byte-order mark, looked for in the
+    // text followed by the four zero bytes it appends, else 8-bit.
+    auto b = [&](size_t i) -> u8 { return i < data.size() ? data[i] : 0; };
     u32 unit = 1;
     bool bigEndian = false;
-    if (size >= 4 && data[0] == 0xFF && data[1] == 0xFE && data[2] == 0 && data[3] == 0)
-        unit = 4;
-    else if (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0xFE && data[3] == 0xFF)
+    if (b(0) == 0 && b(1) == 0 && b(2) == 0xFE && b(3) == 0xFF)
         unit = 4, bigEndian = true;
-    else if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE)
-        unit = 2;
-    else if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF)
+    else if (b(0) == 0xFF && b(1) == 0xFE && b(2) == 0 && b(3) == 0)
+        unit = 4;
+    else if (b(0) == 0xFE && b(1) == 0xFF)
         unit = 2, bigEndian = true;
+    else if (b(0) == 0xFF && b(1) == 0xFE)
+        unit = 2;
 
     size_t opens = 0;
-    for (u8 b : data)
-        opens += (b == '<');
+    for (u8 c : data)
+        opens += (c == '<');
     data.resize((data.size() + unit - 1) / unit * unit, 0);
     auto put = [&](u8 c) {
         for (u32 i = 0; i < unit; ++i)
