@@ -119,7 +119,13 @@ struct NxJointData {
     btTypedConstraint* constraint = nullptr;
     NxActor* actors[2] = {nullptr, nullptr};
     btTransform frame0; // joint frame in actor 0's body frame (world when no actor)
+    btTransform frame1;
+    bool hasSprings = false;
+    NxSpringDesc twistSpring;
+    NxSpringDesc swingSpring;
 };
+
+void applyJointSprings(NxJointData* d, btScalar dt);
 
 struct NxSoftBodyData {
     btSoftBody* body = nullptr;

@@ -3,11 +3,11 @@
 #include "physics/kit/NxInternal.h"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <algorithm>
 
 using namespace nxkit;
+
 
 static NxMat34 actorPose(const NxActor* a) { return a && a->isAlive() ? a->getGlobalPose() : NxMat34(); }
 
@@ -70,21 +70,51 @@ static btTransform jointFrame(const NxActor* a, const NxVec3& anchor, const NxVe
 
 static btRigidBody& bodyOf(NxActor* a) { return a ? *NxKit::data(a)->body : btTypedConstraint::getFixedBody(); }
 
-// Limit hardness as the solver's error reduction; restitution as bounce.
-static void setAngularLimit(btGeneric6DofSpring2Constraint* c, int axis, btScalar lo, btScalar hi,
-                            const NxJointLimitDesc& l)
+// Spherical-joint springs, applied as torques before each sub-step: twist
+// about the joint axis, swing back towards it.
+void applyJointSprings(NxJointData* d, btScalar dt)
 {
-    c->setLimit(axis + 3, lo, hi);
-    c->setParam(BT_CONSTRAINT_STOP_ERP, btScalar(0.2) + btScalar(0.6) * std::clamp(l.hardness, 0.f, 1.f), axis + 3);
-    c->setBounce(axis + 3, std::clamp(l.restitution, 0.f, 1.f));
-}
+    btRigidBody& a = bodyOf(d->actors[0]);
+    btRigidBody& b = bodyOf(d->actors[1]);
+    btTransform wa = a.getWorldTransform() * d->frame0;
+    btTransform wb = b.getWorldTransform() * d->frame1;
+    btQuaternion rel = wa.getRotation().inverse() * wb.getRotation();
+    if (rel.w() < 0)
+        rel = -rel;
+    btQuaternion twist(rel.x(), 0, 0, rel.w());
+    twist.normalize();
+    btQuaternion swing = rel * twist.inverse();
+    btScalar twistAngle = 2 * std::atan2(twist.x(), twist.w());
+    btVector3 axis = wa.getBasis().getColumn(0);
+    btVector3 swingLocal(swing.x(), swing.y(), swing.z());
+    btScalar sinHalf = swingLocal.length();
+    btScalar swingAngle = 2 * std::atan2(sinHalf, std::fabs(swing.w()));
+    btVector3 swingAxis = sinHalf > 1e-6f ? wa.getBasis() * (swingLocal / sinHalf) : btVector3(0, 0, 0);
+    btVector3 w = b.getAngularVelocity() - a.getAngularVelocity();
 
-static void setAngularSpring(btGeneric6DofSpring2Constraint* c, int axis, const NxSpringDesc& s)
-{
-    c->enableSpring(axis + 3, true);
-    c->setStiffness(axis + 3, s.spring);
-    c->setDamping(axis + 3, s.damper);
-    c->setEquilibriumPoint(axis + 3, s.targetValue);
+    auto inverseInertia = [&](const btVector3& n) {
+        return n.dot(a.getInvInertiaTensorWorld() * n) + n.dot(b.getInvInertiaTensorWorld() * n);
+    };
+    // Implicit in time, so any stiffness stays stable.
+    auto spring = [&](const NxSpringDesc& s, btScalar angle, btScalar rate, const btVector3& n) {
+        btScalar inv = inverseInertia(n);
+        if (inv <= 0)
+            return btScalar(0);
+        btScalar denom = 1 + dt * inv * (s.spring * dt + s.damper);
+        btScalar newRate = (rate - dt * inv * s.spring * (angle - s.targetValue)) / denom;
+        return (newRate - rate) / (dt * inv);
+    };
+    btVector3 torque(0, 0, 0);
+    torque += axis * spring(d->twistSpring, twistAngle, w.dot(axis), axis);
+    btVector3 wPerp = w - axis * w.dot(axis);
+    if (swingAngle > 1e-6f)
+        torque += swingAxis * spring(d->swingSpring, swingAngle, wPerp.dot(swingAxis), swingAxis);
+    else if (wPerp.length2() > 0)
+        torque += wPerp.normalized() * spring(NxSpringDesc{0, d->swingSpring.damper, 0}, 0, wPerp.length(), wPerp.normalized());
+    if (!b.isStaticOrKinematicObject())
+        b.applyTorque(torque);
+    if (!a.isStaticOrKinematicObject())
+        a.applyTorque(-torque);
 }
 
 NxJoint* NxScene::createJoint(const NxJointDesc& desc)
@@ -112,28 +142,23 @@ NxJoint* NxScene::createJoint(const NxJointDesc& desc)
         c = new btFixedConstraint(b0, b1, f0, f1);
         break;
     case NX_JOINT_SPHERICAL: {
+        // Cone-twist limits twist and swing by a swing-twist decomposition, so
+        // the twist stays bounded however far the joint swings.
         const auto& s = static_cast<const NxSphericalJointDesc&>(desc);
-        auto* g = new btGeneric6DofSpring2Constraint(b0, b1, f0, f1, RO_XYZ);
-        g->setLinearLowerLimit(btVector3(0, 0, 0));
-        g->setLinearUpperLimit(btVector3(0, 0, 0));
-        // Lower above upper leaves an axis free.
-        for (int axis = 0; axis < 3; ++axis)
-            g->setLimit(axis + 3, 1, -1);
-        if (s.flags & NX_SJF_TWIST_LIMIT_ENABLED)
-            setAngularLimit(g, 0, std::min(s.twistLimit.low.value, s.twistLimit.high.value),
-                            std::max(s.twistLimit.low.value, s.twistLimit.high.value), s.twistLimit.low);
+        auto* ct = new btConeTwistConstraint(b0, b1, f0, f1);
+        btScalar twist = SIMD_PI, swing = SIMD_PI, hardness = 1;
+        if (s.flags & NX_SJF_TWIST_LIMIT_ENABLED) {
+            twist = std::max(std::fabs(s.twistLimit.low.value), std::fabs(s.twistLimit.high.value));
+            hardness = std::min(s.twistLimit.low.hardness, s.twistLimit.high.hardness);
+        }
         if (s.flags & NX_SJF_SWING_LIMIT_ENABLED) {
-            btScalar sw = std::clamp(s.swingLimit.value, 0.f, NxHalfPi - 0.01f);
-            setAngularLimit(g, 1, -sw, sw, s.swingLimit);
-            setAngularLimit(g, 2, -sw, sw, s.swingLimit);
+            swing = std::max(s.swingLimit.value, btScalar(0.06));
+            hardness = std::min<btScalar>(hardness, s.swingLimit.hardness);
         }
-        if (s.flags & NX_SJF_TWIST_SPRING_ENABLED)
-            setAngularSpring(g, 0, s.twistSpring);
-        if (s.flags & NX_SJF_SWING_SPRING_ENABLED) {
-            setAngularSpring(g, 1, s.swingSpring);
-            setAngularSpring(g, 2, s.swingSpring);
-        }
-        c = g;
+        // Limit hardness as the solver's error reduction.
+        ct->setLimit(swing, swing, twist, 1, btScalar(0.1) + btScalar(0.7) * std::clamp<btScalar>(hardness, 0, 1), 1);
+        ct->setDamping(0);
+        c = ct;
         break;
     }
     }
@@ -154,6 +179,15 @@ NxJoint* NxScene::createJoint(const NxJointDesc& desc)
     j->m_d->actors[0] = desc.actor[0];
     j->m_d->actors[1] = desc.actor[1];
     j->m_d->frame0 = f0;
+    if (desc.type == NX_JOINT_SPHERICAL) {
+        const auto& s = static_cast<const NxSphericalJointDesc&>(desc);
+        if (s.flags & NX_SJF_TWIST_SPRING_ENABLED)
+            j->m_d->twistSpring = s.twistSpring;
+        if (s.flags & NX_SJF_SWING_SPRING_ENABLED)
+            j->m_d->swingSpring = s.swingSpring;
+        j->m_d->hasSprings = (s.flags & (NX_SJF_TWIST_SPRING_ENABLED | NX_SJF_SWING_SPRING_ENABLED)) != 0;
+        j->m_d->frame1 = f1;
+    }
     for (int i = 0; i < 2; ++i)
         if (desc.actor[i])
             NxKit::data(desc.actor[i])->joints.push_back(j);

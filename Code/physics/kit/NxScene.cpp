@@ -464,6 +464,9 @@ void NxSceneData::subStep(NxU32 index, NxU32 count)
             b->setAngularVelocity(b->getAngularVelocity() / (1 + d->angDamping * dt));
         }
     }
+    for (NxJoint* j : joints)
+        if (j->m_d->hasSprings)
+            applyJointSprings(j->m_d, dt);
     for (NxSoftBody* s : softBodies) {
         NxSoftBodyData* sd = s->m_d;
         btVector3 acc = sd->externalAcceleration;
