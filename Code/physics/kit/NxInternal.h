@@ -133,7 +133,6 @@ struct NxSoftBodyData {
     NxCollisionGroup group = 0;
     NxU32 flags = 0;
     btVector3 externalAcceleration{0, 0, 0};
-    NxReal attachmentResponse = 0.2f;
     std::vector<int> tetIndices;
 };
 

@@ -161,7 +161,9 @@ NxSoftBody* NxScene::createSoftBody(const NxSoftBodyDesc& desc)
     sb->setVolumeDensity(desc.density);
     btSoftBody::Config& cfg = sb->m_cfg;
     cfg.piterations = int(desc.solverIterations);
-    cfg.kDP = (desc.flags & NX_SBF_DAMPING) ? desc.dampingCoefficient : 0;
+    // Bullet damps every particle's whole velocity by kDP each sub-step, which
+    // would make a falling leg float down; only a trace of the coefficient.
+    cfg.kDP = (desc.flags & NX_SBF_DAMPING) ? desc.dampingCoefficient * btScalar(0.02) : 0;
     cfg.kDF = desc.friction;
     cfg.kVC = (desc.flags & NX_SBF_VOLUME_CONSERVATION) ? desc.volumeStiffness : 0;
     // Distance-field collision against rigid bodies; cluster collision gave NaN.
@@ -182,7 +184,6 @@ NxSoftBody* NxScene::createSoftBody(const NxSoftBodyDesc& desc)
     s->m_d->group = desc.collisionGroup;
     s->m_d->flags = desc.flags;
     s->m_d->externalAcceleration = toBt(desc.externalAcceleration);
-    s->m_d->attachmentResponse = desc.attachmentResponseCoefficient;
     for (const auto& t : mesh.tetrahedra)
         s->m_d->tetIndices.insert(s->m_d->tetIndices.end(), t.begin(), t.end());
     sb->setUserPointer(s);
@@ -297,8 +298,9 @@ void NxSoftBody::attachToShape(const NxShape* shape, NxU32 attachmentFlags)
     NxActor* actor = &shape->getActor();
     btRigidBody* body = NxKit::data(actor)->body;
     btSoftBody* sb = m_d->body;
-    btScalar influence = (attachmentFlags & NX_SOFTBODY_ATTACHMENT_TWOWAY) && actor->isDynamic()
-                             ? btScalar(m_d->attachmentResponse) : btScalar(0);
+    // Bullet's anchor influence scales the pull on the particle as well as on
+    // the body, so it stays 1: attachments to moving bodies are always two-way.
+    const btScalar influence = 1;
     bool any = false;
     for (int i = 0; i < sb->m_nodes.size(); ++i)
         if (pointInShape(shape, sb->m_nodes[i].m_x, btScalar(0.02))) {
