@@ -49,6 +49,17 @@ static NxMat34 at(const NxVec3& p)
     return m;
 }
 
+NxActor* PhysicsManager::singleShapeBody(NxShapeDesc& shape, float mass, float restitution, float friction,
+                                         bool isStatic, bool isKinematic)
+{
+    shape.materialIndex = newMaterial(restitution, friction);
+    NxActorDesc desc;
+    desc.shapes.push_back(&shape);
+    desc.globalPose = at(NxVec3(0, 20, 0));
+    NxBodyDesc body;
+    return createBody(desc, body, mass, isStatic, isKinematic);
+}
+
 NxActor* PhysicsManager::CreateSphere(float radius, float mass, float restitution, float friction, bool isStatic,
                                       bool isKinematic)
 {
@@ -56,12 +67,7 @@ NxActor* PhysicsManager::CreateSphere(float radius, float mass, float restitutio
         return nullptr;
     NxSphereShapeDesc shape;
     shape.radius = radius;
-    shape.materialIndex = newMaterial(restitution, friction);
-    NxActorDesc desc;
-    desc.shapes.push_back(&shape);
-    desc.globalPose = at(NxVec3(0, 20, 0));
-    NxBodyDesc body;
-    return createBody(desc, body, mass, isStatic, isKinematic);
+    return singleShapeBody(shape, mass, restitution, friction, isStatic, isKinematic);
 }
 
 NxActor* PhysicsManager::CreateCapsule(float radius, float height, float mass, float restitution, float friction,
@@ -72,12 +78,7 @@ NxActor* PhysicsManager::CreateCapsule(float radius, float height, float mass, f
     NxCapsuleShapeDesc shape;
     shape.radius = radius;
     shape.height = height;
-    shape.materialIndex = newMaterial(restitution, friction);
-    NxActorDesc desc;
-    desc.shapes.push_back(&shape);
-    desc.globalPose = at(NxVec3(0, 20, 0));
-    NxBodyDesc body;
-    return createBody(desc, body, mass, isStatic, isKinematic);
+    return singleShapeBody(shape, mass, restitution, friction, isStatic, isKinematic);
 }
 
 NxActor* PhysicsManager::CreateCylinder(float radius, float halfHeight, float mass, float restitution,

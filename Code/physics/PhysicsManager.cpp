@@ -57,6 +57,9 @@ PhysicsManager::PhysicsManager() : PhysicsManager(true) {}
 // The SDK and the last scene stay until the process ends.
 PhysicsManager::~PhysicsManager()
 {
+    if (m_pScene && m_pScene->isAlive())
+        m_pScene->setUserContactReport(nullptr);
+    delete m_pCollisionReport;
     std::vector<NxActor*>().swap(m_actorsToRelease);
     std::vector<NxJoint*>().swap(m_jointsToRelease);
 }

@@ -113,6 +113,9 @@ private:
     void releaseQueued();
     NxMaterialIndex newMaterial(float restitution, float friction);
     NxActor* createBody(NxActorDesc& desc, NxBodyDesc& body, float mass, bool isStatic, bool isKinematic);
+    // One shape with a new material, at (0, 20, 0).
+    NxActor* singleShapeBody(NxShapeDesc& shape, float mass, float restitution, float friction, bool isStatic,
+                             bool isKinematic);
 };
 
 // An upright capsule whose lowest point lies at position; density 0 makes it static.

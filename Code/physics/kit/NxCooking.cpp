@@ -16,7 +16,7 @@ static const NxU32 kTriangleMagic = 0x31495254; // "TRI1"
 bool NxInitCooking(NxUserAllocator*, NxUserOutputStream*) { return true; }
 void NxCloseCooking() {}
 
-static bool readPoints(const void* points, NxU32 count, NxU32 stride, std::vector<btScalar>& out)
+bool nxkit::readPoints(const void* points, NxU32 count, NxU32 stride, std::vector<btScalar>& out)
 {
     if (!points || !count || stride < 12)
         return false;
@@ -29,6 +29,29 @@ static bool readPoints(const void* points, NxU32 count, NxU32 stride, std::vecto
             return false;
         out[i * 3] = v[0], out[i * 3 + 1] = v[1], out[i * 3 + 2] = v[2];
     }
+    return true;
+}
+
+bool nxkit::readIndices(const void* data, NxU32 items, int perItem, NxU32 stride, bool small, NxU32 numVertices,
+                        std::vector<NxU32>& out)
+{
+    out.resize(size_t(items) * perItem);
+    const auto* base = static_cast<const unsigned char*>(data);
+    for (NxU32 t = 0; t < items; ++t)
+        for (int k = 0; k < perItem; ++k) {
+            const unsigned char* p = base + size_t(t) * stride;
+            NxU32 v;
+            if (small) {
+                NxU16 s;
+                std::memcpy(&s, p + 2 * k, 2);
+                v = s;
+            } else {
+                std::memcpy(&v, p + 4 * k, 4);
+            }
+            if (v >= numVertices)
+                return false;
+            out[size_t(t) * perItem + k] = v;
+        }
     return true;
 }
 
@@ -102,24 +125,10 @@ bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream)
     std::vector<btScalar> pts;
     if (!desc.isValid() || !readPoints(desc.points, desc.numVertices, desc.pointStrideBytes, pts))
         return false;
-    bool small = (desc.flags & NX_MF_16_BIT_INDICES) != 0;
-    std::vector<NxU32> idx(size_t(desc.numTriangles) * 3);
-    const auto* base = static_cast<const unsigned char*>(desc.triangles);
-    for (NxU32 t = 0; t < desc.numTriangles; ++t)
-        for (int k = 0; k < 3; ++k) {
-            const unsigned char* p = base + size_t(t) * desc.triangleStrideBytes;
-            NxU32 v;
-            if (small) {
-                NxU16 s;
-                std::memcpy(&s, p + 2 * k, 2);
-                v = s;
-            } else {
-                std::memcpy(&v, p + 4 * k, 4);
-            }
-            if (v >= desc.numVertices)
-                return false;
-            idx[t * 3 + k] = v;
-        }
+    std::vector<NxU32> idx;
+    if (!readIndices(desc.triangles, desc.numTriangles, 3, desc.triangleStrideBytes,
+                     (desc.flags & NX_MF_16_BIT_INDICES) != 0, desc.numVertices, idx))
+        return false;
     stream.storeDword(kTriangleMagic).storeDword(desc.numVertices).storeDword(desc.numTriangles);
     for (btScalar f : pts)
         stream.storeFloat(f);

@@ -49,6 +49,12 @@ void bury(NxShape* s);
 
 bool validTransform(const NxMat34& p);
 
+// Cooking input: points (finite, at least 12-byte stride) and indices (16 or
+// 32 bit, each below numVertices). False on bad input.
+bool readPoints(const void* points, NxU32 count, NxU32 stride, std::vector<btScalar>& out);
+bool readIndices(const void* data, NxU32 items, int perItem, NxU32 stride, bool small, NxU32 numVertices,
+                 std::vector<NxU32>& out);
+
 } // namespace nxkit
 
 class NxConvexMesh {
@@ -239,4 +245,12 @@ struct NxSceneData {
     void removeActorFromWorld(NxActor* a);
     void addActorToWorld(NxActor* a);
     void refreshActorMasks(NxActor* a);
+    void triggerEvent(NxShape* trigger, NxShape* other, NxShapeFlag status);
 };
+
+// Trigger overlaps are counted per node and actor group of the other shape.
+inline NodeKey nodeKeyOf(const NxShape* trigger, const NxShape* other)
+{
+    const NxActor& a = other->getActor();
+    return NodeKey{trigger, a.userData ? a.userData : other, a.getGroup()};
+}

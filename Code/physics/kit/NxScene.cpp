@@ -519,15 +519,8 @@ void NxSceneData::scanContacts()
                     overlaps.emplace(key, stamp);
                     // Counted per node (and actor group): a node with several
                     // shapes inside enters on the first.
-                    NodeKey nk{ts, os->getActor().userData ? os->getActor().userData : os, os->getActor().getGroup()};
-                    if (nodeCounts[nk]++ == 0 && ts->getFlag(NX_TRIGGER_ON_ENTER) && triggerReport) {
-                        NxEvent e;
-                        e.trigger = true;
-                        e.triggerShape = ts;
-                        e.otherShape = os;
-                        e.status = NX_TRIGGER_ON_ENTER;
-                        events.push_back(e);
-                    }
+                    if (nodeCounts[nodeKeyOf(ts, os)]++ == 0)
+                        triggerEvent(ts, os, NX_TRIGGER_ON_ENTER);
                 } else {
                     it->second = stamp;
                 }
@@ -596,21 +589,25 @@ void NxSceneData::scanContacts()
         }
         NxShape* ts = const_cast<NxShape*>(static_cast<const NxShape*>(it->first.first));
         NxShape* os = const_cast<NxShape*>(static_cast<const NxShape*>(it->first.second));
-        NodeKey nk{ts, os->getActor().userData ? os->getActor().userData : os, os->getActor().getGroup()};
-        auto c = nodeCounts.find(nk);
+        auto c = nodeCounts.find(nodeKeyOf(ts, os));
         if (c != nodeCounts.end() && --c->second <= 0) {
             nodeCounts.erase(c);
-            if (ts->getFlag(NX_TRIGGER_ON_LEAVE) && triggerReport) {
-                NxEvent e;
-                e.trigger = true;
-                e.triggerShape = ts;
-                e.otherShape = os;
-                e.status = NX_TRIGGER_ON_LEAVE;
-                events.push_back(e);
-            }
+            triggerEvent(ts, os, NX_TRIGGER_ON_LEAVE);
         }
         it = overlaps.erase(it);
     }
+}
+
+void NxSceneData::triggerEvent(NxShape* trigger, NxShape* other, NxShapeFlag status)
+{
+    if (!trigger->getFlag(status) || !triggerReport)
+        return;
+    NxEvent e;
+    e.trigger = true;
+    e.triggerShape = trigger;
+    e.otherShape = other;
+    e.status = status;
+    events.push_back(e);
 }
 
 // Reports run after the whole step, on the fetching thread, in the order they happened.
@@ -656,8 +653,7 @@ void NxSceneData::forgetActor(NxActor* a)
         auto* ts = static_cast<const NxShape*>(it->first.first);
         auto* os = static_cast<const NxShape*>(it->first.second);
         if (&ts->getActor() == a || &os->getActor() == a) {
-            NodeKey nk{ts, os->getActor().userData ? os->getActor().userData : os, os->getActor().getGroup()};
-            auto c = nodeCounts.find(nk);
+            auto c = nodeCounts.find(nodeKeyOf(ts, os));
             if (c != nodeCounts.end() && --c->second <= 0)
                 nodeCounts.erase(c);
             it = overlaps.erase(it);

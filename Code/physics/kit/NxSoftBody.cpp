@@ -44,37 +44,15 @@ bool NxCookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream)
 {
     if (!desc.isValid())
         return false;
-    bool small = (desc.flags & NX_SOFTBODY_MESH_16_BIT_INDICES) != 0;
-    const auto* vb = static_cast<const unsigned char*>(desc.vertices);
-    const auto* tb = static_cast<const unsigned char*>(desc.tetrahedra);
-    for (NxU32 i = 0; i < desc.numVertices; ++i) {
-        float v[3];
-        std::memcpy(v, vb + size_t(i) * desc.vertexStrideBytes, sizeof v);
-        if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]))
-            return false;
-    }
-    std::vector<NxU32> idx(size_t(desc.numTetrahedra) * 4);
-    for (NxU32 t = 0; t < desc.numTetrahedra; ++t)
-        for (int k = 0; k < 4; ++k) {
-            const unsigned char* p = tb + size_t(t) * desc.tetrahedronStrideBytes;
-            NxU32 v;
-            if (small) {
-                NxU16 s;
-                std::memcpy(&s, p + 2 * k, 2);
-                v = s;
-            } else {
-                std::memcpy(&v, p + 4 * k, 4);
-            }
-            if (v >= desc.numVertices)
-                return false;
-            idx[t * 4 + k] = v;
-        }
+    std::vector<btScalar> pts;
+    std::vector<NxU32> idx;
+    if (!readPoints(desc.vertices, desc.numVertices, desc.vertexStrideBytes, pts) ||
+        !readIndices(desc.tetrahedra, desc.numTetrahedra, 4, desc.tetrahedronStrideBytes,
+                     (desc.flags & NX_SOFTBODY_MESH_16_BIT_INDICES) != 0, desc.numVertices, idx))
+        return false;
     stream.storeDword(kSoftMagic).storeDword(desc.numVertices).storeDword(desc.numTetrahedra);
-    for (NxU32 i = 0; i < desc.numVertices; ++i) {
-        float v[3];
-        std::memcpy(v, vb + size_t(i) * desc.vertexStrideBytes, sizeof v);
-        stream.storeFloat(v[0]).storeFloat(v[1]).storeFloat(v[2]);
-    }
+    for (btScalar f : pts)
+        stream.storeFloat(f);
     for (NxU32 v : idx)
         stream.storeDword(v);
     return true;
