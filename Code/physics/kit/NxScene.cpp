@@ -619,18 +619,21 @@ void NxSceneData::deliverEvents()
     pending.swap(events);
     std::vector<NxVec3> points;
     points.swap(eventPoints);
-    const NxU32 generation = owner->m_generation;
+    // Copies: a report that (wrongly) released the scene must not take them along.
+    NxScene* scene = owner;
+    NxUserTriggerReport* triggers = triggerReport;
+    NxUserContactReport* contacts = contactReport;
     for (NxEvent& e : pending) {
         // A report may release actors; skip events whose actors are gone.
-        if (!owner->m_d || owner->m_generation != generation)
+        if (!scene->m_d)
             break;
         if (e.trigger) {
             if (!e.triggerShape->getActor().isAlive() || !e.otherShape->getActor().isAlive())
                 continue;
-            if (triggerReport)
-                triggerReport->onTrigger(*e.triggerShape, *e.otherShape, e.status);
+            if (triggers)
+                triggers->onTrigger(*e.triggerShape, *e.otherShape, e.status);
         } else {
-            if (!e.actors[0]->isAlive() || !e.actors[1]->isAlive() || !contactReport)
+            if (!e.actors[0]->isAlive() || !e.actors[1]->isAlive() || !contacts)
                 continue;
             NxContactPair pair;
             pair.actors[0] = e.actors[0];
@@ -639,7 +642,7 @@ void NxSceneData::deliverEvents()
             pair.sumFrictionForce = e.frictionForce;
             pair.points = e.nbPoints ? &points[e.firstPoint] : nullptr;
             pair.nbPoints = NxU32(e.nbPoints);
-            contactReport->onContactNotify(pair, e.flags);
+            contacts->onContactNotify(pair, e.flags);
         }
     }
 }
