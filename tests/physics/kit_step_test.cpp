@@ -270,6 +270,37 @@ TEST_F(KitScene, ReleasedHandlesAreInert)
     EXPECT_EQ(old->createActor(NxActorDesc()), nullptr);
 }
 
+TEST_F(KitScene, FrictionCombinesByAveraging)
+{
+    scene->setGravity(NxVec3(0, -10, 0));
+    NxMaterialDesc rough, slick;
+    rough.dynamicFriction = rough.staticFriction = 1.f;
+    NxMaterial* r = scene->createMaterial(rough);
+    NxMaterial* k = scene->createMaterial(slick);
+    NxBoxShapeDesc floorShape;
+    floorShape.dimensions = NxVec3(50, 1, 50);
+    floorShape.materialIndex = r->getMaterialIndex();
+    NxActorDesc floor;
+    floor.shapes.push_back(&floorShape);
+    floor.globalPose.t = NxVec3(0, -1, 0);
+    ASSERT_NE(scene->createActor(floor), nullptr);
+    NxBoxShapeDesc boxShape;
+    boxShape.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+    boxShape.materialIndex = k->getMaterialIndex();
+    NxBodyDesc body;
+    body.mass = 1;
+    NxActorDesc desc;
+    desc.shapes.push_back(&boxShape);
+    desc.body = &body;
+    desc.globalPose.t = NxVec3(0, 0.5f, 0);
+    NxActor* a = scene->createActor(desc);
+    a->setLinearVelocity(NxVec3(8, 0, 0));
+    for (int i = 0; i < 30; ++i)
+        step(kStep);
+    // Average 0.5 (a product would be 0): slows by 0.5 g = 5 m/s^2 over 0.5 s.
+    EXPECT_NEAR(a->getLinearVelocity().x, 8.f - 2.5f, 0.4f);
+}
+
 TEST_F(KitScene, RefusesInvalidActors)
 {
     NxBoxShapeDesc shape;
