@@ -387,7 +387,13 @@ void NxScene::releaseActor(NxActor& actor)
     auto& list = m_d->actors;
     list.erase(std::remove(list.begin(), list.end(), &actor), list.end());
     delete d->body;
+    // Soft bodies cache distance fields by shape address; a later shape at the
+    // same address would otherwise be felt with this one's size.
+    btSparseSdf<3>& fields = m_d->worldInfo.m_sparsesdf;
+    if (d->compound)
+        fields.RemoveReferences(d->compound);
     for (NxShape* s : d->shapes) {
+        fields.RemoveReferences(static_cast<btCollisionShape*>(s->m_bt));
         delete static_cast<btCollisionShape*>(s->m_bt);
         s->m_bt = nullptr;
         bury(s);

@@ -414,8 +414,11 @@ bool NxScene::fetchResults(NxSimulationStatus, bool, NxU32* errorState)
     d->lastSubSteps = n;
     for (NxU32 i = 0; i < n; ++i)
         d->subStep(i, n);
-    if (n)
+    if (n && !d->softBodies.empty()) {
         d->writeSoftBodyBuffers();
+        // Drops distance-field cells no soft body has touched for a while.
+        d->worldInfo.m_sparsesdf.GarbageCollect();
+    }
     d->deliverEvents();
     return true;
 }
