@@ -86,7 +86,8 @@ static btScalar shapeVolume(const NxShape* s)
 
 // Builds the Bullet shape; convex hulls are recentred on their centroid and the
 // offset returned, so that the compound's mass centre comes out right.
-static btCollisionShape* buildShape(const NxShapeDesc& desc, NxShape* s, btVector3& offset, NxReal skinWidth)
+static btCollisionShape* buildShape(const NxShapeDesc& desc, NxShape* s, btVector3& offset, NxReal skinWidth,
+                                    NxActorData* owner)
 {
     offset.setZero();
     btCollisionShape* bt = nullptr;
@@ -129,6 +130,8 @@ static btCollisionShape* buildShape(const NxShapeDesc& desc, NxShape* s, btVecto
         const auto& b = static_cast<const NxTriangleMeshShapeDesc&>(desc);
         auto* m = new btScaledBvhTriangleMeshShape(b.meshData->shape, btVector3(1, 1, 1));
         m->setMargin(skinWidth);
+        ++b.meshData->references;
+        owner->meshes.push_back(b.meshData);
         bt = m;
         break;
     }
@@ -287,7 +290,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
         s->m_flags = sd.shapeFlags;
         s->userData = sd.userData;
         btVector3 offset;
-        btCollisionShape* bt = buildShape(sd, s, offset, skin);
+        btCollisionShape* bt = buildShape(sd, s, offset, skin, d);
         s->m_bt = bt;
         d->shapes.push_back(s);
         if (d->compound) {
@@ -324,6 +327,8 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
             delete s;
         }
         delete d->compound;
+        for (NxTriangleMesh* m : d->meshes)
+            releaseMeshReference(m);
         delete d;
         a->m_d = nullptr;
         delete a;
@@ -399,6 +404,8 @@ void NxScene::releaseActor(NxActor& actor)
         bury(s);
     }
     delete d->compound;
+    for (NxTriangleMesh* m : d->meshes)
+        releaseMeshReference(m);
     delete d;
     actor.m_d = nullptr;
     bury(&actor);

@@ -164,4 +164,11 @@ NxTriangleMesh* NxPhysicsSDK::createTriangleMesh(const NxStream& stream)
     return m;
 }
 
-void NxPhysicsSDK::releaseTriangleMesh(NxTriangleMesh& mesh) { delete &mesh; }
+void nxkit::releaseMeshReference(NxTriangleMesh* mesh)
+{
+    if (mesh && --mesh->references <= 0)
+        delete mesh;
+}
+
+// Actors built on the mesh keep it until they are released too.
+void NxPhysicsSDK::releaseTriangleMesh(NxTriangleMesh& mesh) { releaseMeshReference(&mesh); }

@@ -49,6 +49,9 @@ void bury(NxShape* s);
 
 bool validTransform(const NxMat34& p);
 
+// Drops one reference to a triangle mesh, deleting it with the last.
+void releaseMeshReference(NxTriangleMesh* mesh);
+
 // Cooking input: points (finite, at least 12-byte stride) and indices (16 or
 // 32 bit, each below numVertices). False on bad input.
 bool readPoints(const void* points, NxU32 count, NxU32 stride, std::vector<btScalar>& out);
@@ -69,6 +72,9 @@ public:
     std::vector<int> indices;
     btTriangleIndexVertexArray* array = nullptr;
     btBvhTriangleMeshShape* shape = nullptr;
+    // The creator's reference and one per actor shape built on the mesh: the
+    // mesh goes when the last of them is released.
+    int references = 1;
     ~NxTriangleMesh()
     {
         delete shape;
@@ -117,6 +123,7 @@ struct NxActorData {
     btTransform targetFrom, targetTo; // body frames
     std::vector<NxJoint*> joints;
     std::vector<NxSoftBody*> anchoredBy;
+    std::vector<NxTriangleMesh*> meshes; // referenced by the actor's mesh shapes
 
     bool isKinematic() const { return (bodyFlags & NX_BF_KINEMATIC) != 0; }
 };
