@@ -58,6 +58,14 @@ bool readPoints(const void* points, NxU32 count, NxU32 stride, std::vector<btSca
 bool readIndices(const void* data, NxU32 items, int perItem, NxU32 stride, bool small, NxU32 numVertices,
                  std::vector<NxU32>& out);
 
+// The cooked form of an indexed mesh: a magic word, the vertex and item
+// counts, the points (3 floats each) and the indices (perItem per item).
+void storeIndexedMesh(NxStream& stream, NxU32 magic, const std::vector<btScalar>& points,
+                      const std::vector<NxU32>& indices, int perItem);
+// Reads it back; false on another magic word, absurd counts or an index past the vertices.
+bool loadIndexedMesh(const NxStream& stream, NxU32 magic, int perItem, std::vector<btScalar>& points,
+                     std::vector<int>& indices);
+
 } // namespace nxkit
 
 class NxConvexMesh {
