@@ -409,7 +409,9 @@ public:
 class NxContactPair {
 public:
     NxActor* actors[2] = {nullptr, nullptr};
-    NxVec3 sumNormalForce;   // only with NX_NOTIFY_FORCES
+    // Only with NX_NOTIFY_FORCES: the force the contacts put on actors[0]
+    // (actors come in the order they were added to the scene).
+    NxVec3 sumNormalForce;
     NxVec3 sumFrictionForce; // likewise
     const NxVec3* points = nullptr; // contact positions, world coordinates
     NxU32 nbPoints = 0;
