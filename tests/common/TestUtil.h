@@ -26,6 +26,11 @@ private:
 // The build's content folder (where the game's Content/ sits).
 std::string buildFolder();
 
+// An OpenGL window device, or null without a display. Xvfb resets when its
+// last client leaves and refuses connections meanwhile: a window test that
+// follows another one retries for a moment instead of failing.
+irr::IrrlichtDevice* createWindowDevice(const irr::SIrrlichtCreationParameters& params);
+
 // Top-level windows on the X display now, or -1 without a display.
 int countTopLevelWindows();
 

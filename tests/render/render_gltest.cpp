@@ -32,7 +32,7 @@ protected:
         p.DriverType = video::EDT_OPENGL;
         p.WindowSize = core::dimension2du(kSize, kSize);
         p.LoggingLevel = ELL_ERROR;
-        device = createDeviceEx(p);
+        device = testutil::createWindowDevice(p);
         ASSERT_NE(device, nullptr);
         driver = device->getVideoDriver();
         smgr = device->getSceneManager();
@@ -334,4 +334,40 @@ TEST_F(GlRender, ShadowLightFollowsTheCameraTarget)
     EXPECT_FALSE(eh.m_inShadowPass);
     EXPECT_EQ(eh.getShadowMapTexture(256), map);
     EXPECT_NE(eh.getShadowMapTexture(512), map);
+}
+
+namespace {
+const char* oldCardVersion() { return "1.5 Mesa"; }
+}
+
+// On a card that reports OpenGL 1.x the basic programs are built: they must
+// compile here too, and light what they draw.
+TEST_F(GlRender, BasicLevelProgramsBuildAndLight)
+{
+    const char* (*saved)() = ShaderPhong::s_glVersion;
+    ShaderPhong::s_glVersion = oldCardVersion;
+    makeShaders();
+    ShaderPhong::s_glVersion = saved;
+    ShaderManager* sm = game.m_shaderManager;
+    ASSERT_EQ(sm->m_shaderLevel, 2);
+    EXPECT_TRUE(game.m_effectHandler->m_shadowsDisabled);
+    for (eShader id : {SHADER_PHONG, SHADER_PHONG_TRANSPARENT, SHADER_INVISIBLE})
+        EXPECT_GT(sm->getShader(id), s32(video::EMT_ONETEXTURE_BLEND)) << id;
+
+    smgr->addCameraSceneNode(nullptr, {0, 20, -20}, {0, 0, 0});
+    smgr->setAmbientLight(video::SColorf(0.1f, 0.1f, 0.1f));
+    video::ITexture* white = driver->addTexture(core::dimension2du(4, 4), "white");
+    u32* texels = static_cast<u32*>(white->lock());
+    for (u32 i = 0; i < 16; ++i)
+        texels[i] = 0xffffffff;
+    white->unlock();
+    scene::ISceneNode* cube = smgr->addCubeSceneNode(10.f);
+    cube->setMaterialTexture(0, white);
+    cube->setMaterialType(video::E_MATERIAL_TYPE(sm->getShader(SHADER_PHONG)));
+    frame({}); // places the camera
+    const Pixel dark = frame({screenOf({0, 5, 0})}, video::SColor(255, 0, 0, 0))[0];
+    smgr->addLightSceneNode(nullptr, {0, 30, 0}, video::SColorf(1, 1, 1), 100.f);
+    const Pixel lit = frame({screenOf({0, 5, 0})}, video::SColor(255, 0, 0, 0))[0];
+    EXPECT_GT(brightness(dark), 10.f) << "ambient light only";
+    EXPECT_GT(brightness(lit), brightness(dark) + 60.f) << "the light above brightens the top face";
 }
