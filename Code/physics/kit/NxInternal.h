@@ -237,6 +237,7 @@ struct NxSceneData {
     double accumulator = 0;
     NxU32 maxSubSteps = 8;
     NxU32 lastSubSteps = 0;
+    NxU32 softFetches = 0; // fetches that moved soft bodies
 
     NxU32 stamp = 0;
     std::unordered_map<std::pair<const void*, const void*>, NxTouch, PtrPairHash> touches;

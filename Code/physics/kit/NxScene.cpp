@@ -416,8 +416,10 @@ bool NxScene::fetchResults(NxSimulationStatus, bool, NxU32* errorState)
         d->subStep(i, n);
     if (n && !d->softBodies.empty()) {
         d->writeSoftBodyBuffers();
-        // Drops distance-field cells no soft body has touched for a while.
-        d->worldInfo.m_sparsesdf.GarbageCollect();
+        // Now and then, drops the distance-field cells no soft body has
+        // touched for some 250 steps.
+        if (++d->softFetches % 32 == 0)
+            d->worldInfo.m_sparsesdf.GarbageCollect(8);
     }
     d->deliverEvents();
     return true;
