@@ -1,0 +1,53 @@
+#pragma once
+#include "shell/engine/TideSceneNode.h"
+
+// Pulls another scene file into the level as its children, so the sub-level follows
+// this node's position, rotation and scale. The loaded nodes are debug objects: a
+// scene written back keeps this node but not what it loaded.
+class SubLevelObject : public TideSceneNode {
+public:
+    SubLevelObject(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id);
+
+    // "IsInactive" is written only for an inactive node: its mere presence makes a
+    // node inactive when read, and a written false would switch off every saved
+    // sub-level.
+    void serializeAttributes(irr::io::IAttributes* out,
+                             irr::io::SAttributeReadWriteOptions* options = 0) const override;
+    // Reads the base block, then loads the file when its name changed and the node
+    // is not inactive.
+    void deserializeAttributes(irr::io::IAttributes* in,
+                               irr::io::SAttributeReadWriteOptions* options = 0) override;
+
+    void OnRegisterSceneNode() override;
+    void render() override {}
+    const irr::core::aabbox3df& getBoundingBox() const override { return m_box; }
+    irr::video::SMaterial& getMaterial(irr::u32) override { return m_material; }
+    irr::u32 getMaterialCount() const override { return 0; }
+    irr::scene::ESCENE_NODE_TYPE getType() const override;
+    irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = 0,
+                                  irr::scene::ISceneManager* newManager = 0) override;
+
+    irr::core::aabbox3df m_box{-1, -1, -1, 1, 1, 1};
+    irr::video::SMaterial m_material;
+    irr::core::stringc m_subLevelFileName;
+    bool m_isInactive = false;
+
+private:
+    void loadSubLevel();
+    // Set while our own file loads: a loader that hands the file's scene attributes
+    // to the node it loads under must not overwrite ours.
+    bool m_loading = false;
+};
+
+// The scene files being loaded right now (levels and sub-levels, outermost first).
+// A sub-level naming a file that is already loading would load itself without end.
+class SceneLoadScope {
+public:
+    // Enters `file` unless it is loading already (then refused() is true).
+    SceneLoadScope(irr::io::IFileSystem* fs, const irr::core::stringc& file);
+    ~SceneLoadScope();
+    bool refused() const { return m_refused; }
+
+private:
+    bool m_refused = false;
+};
