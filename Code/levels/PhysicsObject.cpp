@@ -185,9 +185,16 @@ void PhysicsObject::deserializeAttributes(io::IAttributes* in, io::SAttributeRea
         if (in->existsAttribute(key))
             v = in->getAttributeAsBool(key);
     };
+    // By the text of the value, so an enumeration written as a string reads too;
+    // a name outside the table reads as -1.
     auto readEnum = [in](const char* key, const c8* const* names, s32& v) {
-        if (in->existsAttribute(key))
-            v = in->getAttributeAsEnumeration(key, names);
+        if (!in->existsAttribute(key))
+            return;
+        core::stringc name = in->getAttributeAsString(key);
+        v = -1;
+        for (s32 i = 0; names[i]; ++i)
+            if (name == names[i])
+                v = i;
     };
 
     readString("MeshFileName", m_meshFileName);
