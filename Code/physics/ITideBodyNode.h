@@ -7,4 +7,6 @@ public:
     ITideBodyNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* mgr, irr::s32 id = -1)
         : irr::scene::ISceneNode(parent, mgr, id) {}
     virtual ~ITideBodyNode() = default;
+    // The character's horizontal forward direction.
+    virtual irr::core::vector3df getForward() { return irr::core::vector3df(0, 0, 1); }
 };

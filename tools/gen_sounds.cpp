@@ -1,0 +1,331 @@
+// Generates the game's sounds into "Audio/": short mono effects and the four
+// layers of the music loop, all synthesised here and written as Ogg Vorbis.
+#include "ToolUtil.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kRate = 22050;
+const float kPi = 3.14159265f;
+
+struct Rng {
+    std::uint32_t s;
+    explicit Rng(std::uint32_t seed) : s(seed) {}
+    float next() // -1..1
+    {
+        s = s * 1664525u + 1013904223u;
+        return float(s >> 8) / float(1u << 23) - 1.f;
+    }
+};
+
+using Wave = std::vector<float>;
+
+Wave silence(float seconds) { return Wave(size_t(seconds * kRate), 0.f); }
+
+float envelope(float t, float attack, float decay)
+{
+    return (t < attack ? t / attack : 1.f) * std::exp(-t / decay);
+}
+
+// A sine sweeping from f0 to f1 (exponentially) with an envelope.
+void sweep(Wave& w, float f0, float f1, float amp, float attack, float decay, float vibrato = 0.f)
+{
+    float phase = 0.f, dur = float(w.size()) / kRate;
+    for (size_t i = 0; i < w.size(); ++i) {
+        float t = float(i) / kRate;
+        float f = f0 * std::pow(f1 / f0, t / dur) * (1.f + vibrato * std::sin(2 * kPi * 6.f * t));
+        phase += 2 * kPi * f / kRate;
+        w[i] += amp * envelope(t, attack, decay) * std::sin(phase);
+    }
+}
+
+// One-pole low-passed noise; `cut` 0..1 (1 lets everything through).
+void noise(Wave& w, std::uint32_t seed, float amp, float cut, float attack, float decay, float flutter = 0.f)
+{
+    Rng r(seed);
+    float y = 0.f, f = 1.f;
+    for (size_t i = 0; i < w.size(); ++i) {
+        float t = float(i) / kRate;
+        y += cut * (r.next() - y);
+        if (flutter > 0.f && i % 200 == 0)
+            f = 1.f - flutter * (0.5f + 0.5f * r.next());
+        w[i] += amp * f * envelope(t, attack, decay) * y;
+    }
+}
+
+// Ends every sound softly, whatever its envelope left.
+void fadeTail(Wave& w, float seconds)
+{
+    size_t n = std::min(w.size(), size_t(seconds * kRate));
+    for (size_t i = 0; i < n; ++i)
+        w[w.size() - 1 - i] *= float(i) / float(n);
+}
+
+bool writeOgg(const std::string& file, const Wave& w, float quality)
+{
+    std::string tmp = file + ".tmp";
+    FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out)
+        return false;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, 1, kRate, quality) != 0) {
+        std::fclose(out);
+        return false;
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_comment_add_tag(&vc, "ENCODER", "gen_sounds");
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 0x7de5);
+    ogg_packet h0, h1, h2, op;
+    ogg_page og;
+    vorbis_analysis_headerout(&vd, &vc, &h0, &h1, &h2);
+    ogg_stream_packetin(&os, &h0);
+    ogg_stream_packetin(&os, &h1);
+    ogg_stream_packetin(&os, &h2);
+    bool ok = true;
+    auto writePage = [&]() {
+        ok = ok && std::fwrite(og.header, 1, size_t(og.header_len), out) == size_t(og.header_len);
+        ok = ok && std::fwrite(og.body, 1, size_t(og.body_len), out) == size_t(og.body_len);
+    };
+    while (ogg_stream_flush(&os, &og))
+        writePage();
+
+    size_t pos = 0;
+    bool eos = false;
+    while (!eos) {
+        size_t n = std::min<size_t>(1024, w.size() - pos);
+        if (n > 0) {
+            float** buf = vorbis_analysis_buffer(&vd, int(n));
+            for (size_t i = 0; i < n; ++i)
+                buf[0][i] = std::max(-1.f, std::min(1.f, w[pos + i]));
+            vorbis_analysis_wrote(&vd, int(n));
+            pos += n;
+        } else {
+            vorbis_analysis_wrote(&vd, 0);
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                ogg_stream_packetin(&os, &op);
+                while (ogg_stream_pageout(&os, &og)) {
+                    writePage();
+                    if (ogg_page_eos(&og))
+                        eos = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    ok = std::fclose(out) == 0 && ok;
+    return ok && std::rename(tmp.c_str(), file.c_str()) == 0;
+}
+
+// ---------------------------------------------------------------- effects
+
+// A sine sweep starting `delay` seconds in.
+struct Tone {
+    float delay, f0, f1, amp, attack, decay, vibrato;
+};
+// Filtered noise from the start.
+struct Hiss {
+    std::uint32_t seed;
+    float amp, cut, attack, decay, flutter;
+};
+struct Effect {
+    const char* file;
+    float seconds;
+    std::vector<Tone> tones;
+    std::vector<Hiss> hisses;
+};
+
+Wave make(const Effect& e)
+{
+    Wave w = silence(e.seconds);
+    for (const Tone& t : e.tones) {
+        size_t off = size_t(t.delay * kRate);
+        Wave part = silence(e.seconds - t.delay);
+        sweep(part, t.f0, t.f1, t.amp, t.attack, t.decay, t.vibrato);
+        for (size_t i = 0; i < part.size() && off + i < w.size(); ++i)
+            w[off + i] += part[i];
+    }
+    for (const Hiss& h : e.hisses)
+        noise(w, h.seed, h.amp, h.cut, h.attack, h.decay, h.flutter);
+    return w;
+}
+
+const std::vector<Effect>& effects()
+{
+    static const std::vector<Effect> list = {
+        // a padded shuffle
+        {"walk.ogg", 0.22f, {{0, 140, 90, 0.25f, 0.005f, 0.05f, 0}}, {{11, 0.7f, 0.08f, 0.01f, 0.06f, 0}}},
+        // a soft, low thump
+        {"footdrop.ogg", 0.35f, {{0, 95, 45, 0.8f, 0.003f, 0.09f, 0}}, {{12, 0.4f, 0.3f, 0.001f, 0.015f, 0}}},
+        // a rising squelch and a falling one
+        {"grab.ogg", 0.2f, {{0, 280, 620, 0.5f, 0.01f, 0.08f, 0.05f}}, {{13, 0.25f, 0.15f, 0.01f, 0.05f, 0}}},
+        {"release.ogg", 0.2f, {{0, 620, 260, 0.5f, 0.01f, 0.07f, 0.05f}}, {{14, 0.2f, 0.15f, 0.01f, 0.04f, 0}}},
+        // two-note chimes, up and down
+        {"intohands.ogg", 0.45f,
+         {{0, 660, 660, 0.35f, 0.005f, 0.12f, 0}, {0, 1320, 1320, 0.1f, 0.005f, 0.06f, 0},
+          {0.12f, 880, 880, 0.35f, 0.005f, 0.12f, 0}, {0.12f, 1760, 1760, 0.1f, 0.005f, 0.06f, 0}},
+         {}},
+        {"outofhands.ogg", 0.45f,
+         {{0, 880, 880, 0.35f, 0.005f, 0.12f, 0}, {0, 1760, 1760, 0.1f, 0.005f, 0.06f, 0},
+          {0.12f, 587, 587, 0.35f, 0.005f, 0.12f, 0}, {0.12f, 1174, 1174, 0.1f, 0.005f, 0.06f, 0}},
+         {}},
+        // a dull knock
+        {"staticobject.ogg", 0.25f, {{0, 180, 150, 0.6f, 0.002f, 0.04f, 0}}, {{15, 0.3f, 0.4f, 0.001f, 0.01f, 0}}},
+        // a page turning
+        {"papermenu.ogg", 0.5f, {}, {{16, 0.6f, 0.9f, 0.03f, 0.2f, 0.8f}}},
+        // a soft tick and a click
+        {"hover.ogg", 0.08f, {{0, 1200, 1300, 0.35f, 0.003f, 0.02f, 0}}, {}},
+        {"shortclick.ogg", 0.06f, {{0, 2000, 1500, 0.4f, 0.001f, 0.01f, 0}}, {{17, 0.3f, 0.7f, 0.0005f, 0.004f, 0}}},
+        // a wet splat
+        {"inksplat.ogg", 0.45f, {{0, 220, 70, 0.3f, 0.005f, 0.08f, 0}}, {{18, 0.8f, 0.12f, 0.005f, 0.1f, 0.6f}}},
+        // a slide whistle going down
+        {"bananaslip.ogg", 0.7f, {{0, 1200, 300, 0.45f, 0.02f, 0.5f, 0.03f}}, {}},
+    };
+    return list;
+}
+
+// ---------------------------------------------------------------- the music loop
+
+const float kBeat = 0.6f;   // 100 beats a minute
+const int kBeats = 16;      // four bars
+const size_t kLoop = size_t(kBeat * kBeats * kRate);
+
+float midi(int note) { return 440.f * std::pow(2.f, float(note - 69) / 12.f); }
+
+// Adds a note into the loop, wrapping its tail round to the start so the loop
+// joins without a click.
+void note(Wave& w, float beat, float beats, int key, float amp, float decay, int harmonics = 1)
+{
+    size_t start = size_t(beat * kBeat * kRate), len = size_t((beats * kBeat + 0.3f) * kRate);
+    float f = midi(key), hold = beats * kBeat;
+    for (size_t i = 0; i < len; ++i) {
+        float t = float(i) / kRate;
+        float env = std::min(1.f, t / 0.01f) * std::exp(-t / decay);
+        if (t > hold)
+            env *= std::exp(-(t - hold) / 0.05f);
+        float s = 0.f;
+        for (int h = 1; h <= harmonics; ++h)
+            s += std::sin(2 * kPi * f * float(h) * t) / float(h * h);
+        w[(start + i) % w.size()] += amp * env * s;
+    }
+}
+
+// A minor, F, C, G: one chord a bar.
+const int kChords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}};
+
+Wave musicBase()
+{
+    Wave w(kLoop, 0.f);
+    for (int bar = 0; bar < 4; ++bar) {
+        for (int k = 0; k < 3; ++k)
+            note(w, float(bar * 4), 4.f, kChords[bar][k], 0.09f, 3.f, 3);
+        for (int b = 0; b < 4; b += 2)
+            note(w, float(bar * 4 + b), 1.5f, kChords[bar][0] - 12, 0.22f, 0.6f, 2);
+    }
+    return w;
+}
+Wave musicTension()
+{
+    Wave w(kLoop, 0.f);
+    Rng r(21);
+    for (int e = 0; e < kBeats * 2; ++e) {
+        int bar = e / 8;
+        note(w, float(e) * 0.5f, 0.4f, kChords[bar][0] - 12, 0.15f, 0.15f, 4);
+        // A dry tick on every off-beat.
+        size_t at = size_t((float(e) * 0.5f + 0.25f) * kBeat * kRate);
+        for (size_t i = 0; i < 300; ++i)
+            w[(at + i) % w.size()] += 0.12f * r.next() * std::exp(-float(i) / 60.f);
+    }
+    return w;
+}
+Wave musicProgress()
+{
+    Wave w(kLoop, 0.f);
+    for (int s = 0; s < kBeats * 4; ++s) {
+        int bar = s / 16;
+        int key = kChords[bar][s % 3] + 12 * (1 + (s / 3) % 2);
+        note(w, float(s) * 0.25f, 0.2f, key, 0.08f, 0.12f, 2);
+    }
+    return w;
+}
+Wave musicArea()
+{
+    Wave w(kLoop, 0.f);
+    const int melody[16] = {69, 72, 71, 69, 65, 69, 67, 65, 64, 67, 72, 71, 67, 71, 74, 71};
+    for (int b = 0; b < 16; ++b)
+        note(w, float(b), 0.9f, melody[b], 0.12f, 0.5f, 3);
+    return w;
+}
+
+void normalise(Wave& w, float peak)
+{
+    float m = 0.f;
+    for (float s : w)
+        m = std::max(m, std::fabs(s));
+    if (m > 0.f)
+        for (float& s : w)
+            s *= peak / m;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = std::string(argv[1]) + "/Audio";
+    if (!tool::makeDirs(dir))
+        return 1;
+
+    for (const Effect& e : effects()) {
+        Wave w = make(e);
+        normalise(w, 0.8f);
+        fadeTail(w, 0.01f);
+        if (!writeOgg(dir + "/" + e.file, w, 0.2f)) {
+            std::fprintf(stderr, "gen_sounds: cannot write %s\n", e.file);
+            return 1;
+        }
+    }
+
+    struct Layer {
+        const char* file;
+        Wave (*make)();
+        float peak;
+    };
+    const Layer layers[] = {{"music_base.ogg", musicBase, 0.5f},
+                            {"music_tension.ogg", musicTension, 0.4f},
+                            {"music_progress.ogg", musicProgress, 0.3f},
+                            {"music_area.ogg", musicArea, 0.35f}};
+    for (const Layer& l : layers) {
+        Wave w = l.make();
+        normalise(w, l.peak);
+        if (!writeOgg(dir + "/" + l.file, w, 0.0f)) {
+            std::fprintf(stderr, "gen_sounds: cannot write %s\n", l.file);
+            return 1;
+        }
+    }
+    return 0;
+}
