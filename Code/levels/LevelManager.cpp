@@ -8,6 +8,7 @@
 #include "render/EffectHandler.h"
 #include "shell/Config.h"
 #include "shell/Game.h"
+#include "shell/SoundManager.h"
 #include "triggers/ObjectiveManager.h"
 
 #include <cstdio>
@@ -77,6 +78,9 @@ int LevelManager::loadLevel(const core::stringc& level)
     if (sameLevelName(name, SavedGameLevel) && !fs->existFile(m_saveFilePath.c_str()))
         name = FirstLevel;
     m_currentLevel = name;
+
+    if (sameLevelName(name, EndLevel) && game.m_soundManager)
+        game.m_soundManager->fadeMusicOut(1.0f);
 
     const bool savedGame = sameLevelName(name, SavedGameLevel);
     bool loaded = false;

@@ -2,6 +2,7 @@
 #include "levels/NodeTypes.h"
 #include "render/EffectHandler.h"
 #include "shell/Game.h"
+#include "shell/SoundManager.h"
 
 #include <cmath>
 
@@ -215,6 +216,8 @@ void PhysicsObject::deserializeAttributes(io::IAttributes* in, io::SAttributeRea
     readFloat("Restitution", b.m_restitution);
     readEnum("SoundMaterial", SoundMaterialComplexNames, m_soundMaterial);
     readString("SoundColEvent", m_soundColEvent);
+    if (!m_soundColEvent.empty() && game.m_soundManager)
+        m_collisionSoundEvent = game.m_soundManager->initNewEvent(m_soundColEvent.c_str());
     readBool("ActiveAtStart", m_activeAtStart);
     if (in->existsAttribute("RespawnOverridePosition"))
         m_respawnOverridePosition = in->getAttributeAsVector3d("RespawnOverridePosition");

@@ -3,6 +3,9 @@
 
 class NxActor;
 class TriggerObject;
+namespace tideaudio {
+class Event;
+}
 
 enum eRespawnAction {
     RESPAWN_NO = 0,
@@ -118,7 +121,7 @@ public:
     PObjectBody* m_bodyDesc;
     irr::scene::IAnimatedMeshSceneNode* m_meshNode = nullptr;
     NxActor* m_actor = nullptr;
-    void* m_collisionSoundEvent = nullptr;
+    tideaudio::Event* m_collisionSoundEvent = nullptr;
     irr::core::stringc m_soundColEvent;
     irr::core::vector3df m_spawnPosition{0, 0, 0};
     irr::core::vector3df m_spawnRotation{0, 0, 0};
