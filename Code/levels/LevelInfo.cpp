@@ -1,5 +1,6 @@
 #include "levels/LevelInfo.h"
 #include "levels/LevelManager.h"
+#include "levels/LevelNode.h"
 #include "levels/NodeTypes.h"
 #include "shell/Game.h"
 
@@ -111,14 +112,7 @@ void LevelInfo::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
         m_videoClipName = in->getAttributeAsString("VideoClipName");
 }
 
-void LevelInfo::OnRegisterSceneNode()
-{
-    if (!IsVisible)
-        return;
-    if (DebugDataVisible)
-        SceneManager->registerNodeForRendering(this);
-    ISceneNode::OnRegisterSceneNode();
-}
+void LevelInfo::OnRegisterSceneNode() { levelnode::registerSettingsNode(this); }
 
 scene::ISceneNode* LevelInfo::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)
 {

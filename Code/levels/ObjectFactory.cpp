@@ -75,23 +75,9 @@ scene::ISceneNode* ObjectFactory::addSceneNode(const c8* typeName, scene::IScene
 
 scene::ESCENE_NODE_TYPE ObjectFactory::getTypeFromName(const char* typeName)
 {
-    static const TypeEntry LookupOrder[] = {
-        {PHYSICS_OBJECT_ID, PhysicsObjectTypeName},
-        {PLAYER_OBJECT_ID, PlayerObjectTypeName},
-        {ADVANCED_PHYSICS_OBJECT_ID, AdvancedPhysicsObjectTypeName},
-        {LEVEL_INFO_ID, LevelInfoTypeName},
-        {SUB_LEVEL_OBJECT_ID, SubLevelObjectTypeName},
-        {TRIGGER_OBJECT_ID, TriggerObjectTypeName},
-        {PARTICLE_OBJECT_ID, ParticleObjectTypeName},
-        {SOUND_OBJECT_ID, SoundObjectTypeName},
-        {WAY_POINT_CODE, WayPointObjectTypeName},
-        {PATH_AGENT_CODE, PathAgentTypeName},
-        {SCREEN_OBJECT_ID, ScreenObjectTypeName},
-        {SCREEN_INFO_ID, ScreenInfoTypeName},
-        {VIDEO_OBJECT_ID, VideoObjectTypeName},
-    };
+    // Names are unique, so the order of the search does not matter.
     if (typeName)
-        for (const TypeEntry& e : LookupOrder)
+        for (const TypeEntry& e : CreationTable)
             if (std::strcmp(typeName, e.name) == 0)
                 return e.code;
     return scene::ESNT_UNKNOWN;

@@ -1,4 +1,5 @@
 #include "levels/SubLevelObject.h"
+#include "levels/LevelNode.h"
 #include "levels/NodeTypes.h"
 #include "shell/Game.h"
 
@@ -87,14 +88,7 @@ void SubLevelObject::loadSubLevel()
         (*it)->setIsDebugObject(true);
 }
 
-void SubLevelObject::OnRegisterSceneNode()
-{
-    if (!IsVisible)
-        return;
-    if (DebugDataVisible)
-        SceneManager->registerNodeForRendering(this);
-    ISceneNode::OnRegisterSceneNode();
-}
+void SubLevelObject::OnRegisterSceneNode() { levelnode::registerSettingsNode(this); }
 
 scene::ISceneNode* SubLevelObject::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)
 {
