@@ -191,21 +191,12 @@ void LevelManager::createShadowLight(const core::vector3df& position, const core
         return;
     effects->m_shadowLights.clear();
 
-    SShadowLight light;
-    light.diffuseColour = video::SColorf(1.f, 1.f, 1.f, 0.f);
-    light.pos = position;
-    light.tar = target;
-    light.farPlane = 1.f;
-    core::vector3df up(0, 1, 0);
-    if ((position - target).dotProduct(core::vector3df(1, 0, 1)) == 0.f)
-        up = core::vector3df(0, 0, 1);
-    light.viewMat.buildCameraLookAtMatrixLH(position, target, up);
-    const f32 size = 4300.f * core::PI / 180.f;
-    light.projMat.buildProjectionMatrixOrthoLH(size, size, 300.f, 425.f);
     s32 resolution = 1024;
     if (game.m_config && game.m_config->m_attributes)
         resolution = game.m_config->m_attributes->getAttributeAsInt("ShadowQuality");
-    light.mapRes = u32(resolution);
+    // Directional (far value 1), orthographic, 4300 degrees' worth of radians wide.
+    const f32 width = 4300.f * core::PI / 180.f;
+    SShadowLight light(u32(resolution), position, target, video::SColorf(1.f, 1.f, 1.f, 0.f), 300.f, 425.f, width);
     effects->m_shadowLights.push_back(light);
 }
 

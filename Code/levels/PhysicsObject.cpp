@@ -283,11 +283,7 @@ void PhysicsObject::leaveEffects(scene::ISceneNode* node)
     EffectHandler* effects = game.m_effectHandler;
     if (!effects)
         return;
-    for (u32 i = 0; i < effects->m_shadowNodes.size(); ++i)
-        if (effects->m_shadowNodes[i].node == node) {
-            effects->m_shadowNodes.erase(i);
-            break;
-        }
+    effects->removeShadowNode(node);
     effects->removeNodeFromDepthPass(node);
 }
 

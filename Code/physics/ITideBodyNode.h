@@ -9,4 +9,6 @@ public:
     virtual ~ITideBodyNode() = default;
     // The character's horizontal forward direction.
     virtual irr::core::vector3df getForward() { return irr::core::vector3df(0, 0, 1); }
+    // How opaque the player's parts are drawn (1 fully, 0 not at all).
+    virtual irr::f32 getAlphaOverride() const { return 1.f; }
 };

@@ -355,15 +355,16 @@ void Game::setDevice()
                 createDevice(video::EDT_NULL, core::dimension2du(640, 480), 16, false, false, false, 0);
             if (!nullDevice)
                 break;
-            // With no display there is no mode list, and the engine's mode query
-            // reads past an empty list: nothing else to try then.
+            // Without a reachable display the mode list is empty, and the engine's
+            // mode query reads past an empty list: keep the size and try again
+            // (a busy X server can refuse a connection for a moment).
             video::IVideoModeList* modes = nullDevice->getVideoModeList();
-            core::dimension2du size;
+            core::dimension2du size = params.WindowSize;
             if (modes && modes->getVideoModeCount() > 0)
                 size = modes->getVideoModeResolution(core::dimension2du(640, 480), params.WindowSize);
             nullDevice->drop();
             if (size.Width == 0 || size.Height == 0)
-                break;
+                size = params.WindowSize;
             m_screenWidth = s32(size.Width);
             m_screenHeight = s32(size.Height);
         }

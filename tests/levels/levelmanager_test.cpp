@@ -66,13 +66,13 @@ TEST_F(LevelManagerTest, LoadsTheLevelAndSpawnsAtTheLevelInfo)
 
     ASSERT_EQ(game.m_effectHandler->m_shadowLights.size(), 1u);
     const SShadowLight& light = game.m_effectHandler->m_shadowLights[0];
-    EXPECT_EQ(light.pos, core::vector3df(100, 400, 0));
-    EXPECT_EQ(light.tar, core::vector3df(0, 0, 0));
-    EXPECT_NEAR(light.projMat[0], 0.0266492f, 1e-6f);
-    EXPECT_NEAR(light.projMat[5], 0.0266492f, 1e-6f);
-    EXPECT_NEAR(light.projMat[10], 0.008f, 1e-7f);
-    EXPECT_NEAR(light.projMat[14], -2.4f, 1e-5f);
-    EXPECT_FLOAT_EQ(light.diffuseColour.a, 0.f);
+    EXPECT_EQ(light.m_position, core::vector3df(100, 400, 0));
+    EXPECT_EQ(light.m_target, core::vector3df(0, 0, 0));
+    EXPECT_NEAR(light.m_projectionMatrix[0], 0.0266492f, 1e-6f);
+    EXPECT_NEAR(light.m_projectionMatrix[5], 0.0266492f, 1e-6f);
+    EXPECT_NEAR(light.m_projectionMatrix[10], 0.008f, 1e-7f);
+    EXPECT_NEAR(light.m_projectionMatrix[14], -2.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(light.m_colour.a, 0.f);
 }
 
 TEST_F(LevelManagerTest, UnloadEmptiesTheSceneAndOnlyAskedEmptiesTheMeshCache)
