@@ -7,6 +7,7 @@
 #include "shell/Timer.h"
 #include "shell/WindowFocus.h"
 #include "shell/video/CVideoMaster.h"
+#include "shell/engine/EngineAdditions.h"
 #include "shell/engine/SceneAnimation.h"
 #include "physics/CameraManager.h"
 #include "physics/ITideBodyNode.h"
@@ -99,6 +100,7 @@ int Game::init()
     if (!m_device)
         return -1;
     setupWorkDirectory();
+    installEngineAdditions(m_device);
 
     video::IVideoDriver* driver = m_device->getVideoDriver();
     driver->setAllowZWriteOnTransparent(true);

@@ -4,6 +4,7 @@
 #include "shell/engine/TideSceneNode.h"
 #include "TestUtil.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace irr;
 
@@ -22,12 +23,14 @@ public:
         IgnoreParentScale = s;
     }
     int steps = 0;
+    u32 lastTime = 0;
     core::aabbox3df box{-1, -1, -1, 1, 1, 1};
 
 protected:
     void onLogicStep(u32 timeMs) override
     {
         ++steps;
+        lastTime = timeMs;
         animateSubtree(timeMs);
     }
 };
@@ -287,6 +290,24 @@ TEST_F(SceneFixture, GameNodeAnimatesOncePerLogicStepWhileFramesAreDrawn)
     EXPECT_EQ(anim->calls, 5);
     // Engine nodes do animate while drawing: the guard is what keeps game logic out.
     EXPECT_GT(engineAnim->calls, 5);
+}
+
+TEST_F(SceneFixture, AnimationTimeStandsStillWhileTheEngineTimerIsStopped)
+{
+    CountingNode* node = add(nullptr);
+    ITimer* timer = device->getTimer();
+    setAnimationTimer(timer);
+    timer->stop();
+    animateAll(smgr);
+    const u32 first = node->lastTime;
+    usleep(20000);
+    animateAll(smgr);
+    EXPECT_EQ(node->lastTime, first);
+    timer->start();
+    timer->setTime(first + 500);
+    animateAll(smgr);
+    EXPECT_GE(node->lastTime, first + 500);
+    setAnimationTimer(nullptr);
 }
 
 TEST_F(SceneFixture, InvisibleNodeKeepsItsTransformationAndChildrenRest)

@@ -1,9 +1,8 @@
 #include "shell/engine/SceneAnimation.h"
-#include "shell/Game.h"
 
 namespace {
 bool g_logicPass = false;
-irr::ITimer* g_fallbackTimer = nullptr;
+irr::ITimer* g_timer = nullptr;
 
 // Lowers the flag on every way out, and restores an outer pass's flag.
 struct LogicPass {
@@ -19,16 +18,14 @@ void setAnimationTimer(irr::ITimer* timer)
 {
     if (timer)
         timer->grab();
-    if (g_fallbackTimer)
-        g_fallbackTimer->drop();
-    g_fallbackTimer = timer;
+    if (g_timer)
+        g_timer->drop();
+    g_timer = timer;
 }
 
 void animateAll(irr::scene::ISceneManager* smgr)
 {
-    irr::IrrlichtDevice* device = game.getDevice();
-    irr::ITimer* timer = device ? device->getTimer() : g_fallbackTimer;
-    animateAll(smgr, timer ? timer->getTime() : 0);
+    animateAll(smgr, g_timer ? g_timer->getTime() : 0);
 }
 
 void animateAll(irr::scene::ISceneManager* smgr, irr::u32 timeMs)

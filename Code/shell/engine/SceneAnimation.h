@@ -11,5 +11,6 @@ void animateAll(irr::scene::ISceneManager* smgr, irr::u32 timeMs);
 // True while animateAll is running.
 bool isLogicAnimationPass();
 
-// The timer animateAll reads when the game has no device (tools, tests). Grabbed.
+// The engine timer animateAll reads (installEngineAdditions sets the device's).
+// Grabbed, so it may outlive its device: all engine timers read one clock.
 void setAnimationTimer(irr::ITimer* timer);

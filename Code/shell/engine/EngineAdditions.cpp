@@ -1,0 +1,33 @@
+#include "shell/engine/EngineAdditions.h"
+#include "shell/engine/NativeDDS.h"
+#include "shell/engine/SceneAnimation.h"
+#include "shell/engine/SceneLoader.h"
+
+using namespace irr;
+
+void installEngineAdditions(IrrlichtDevice* device)
+{
+    if (!device)
+        return;
+    setAnimationTimer(device->getTimer());
+
+    scene::ISceneManager* smgr = device->getSceneManager();
+    bool haveLoader = false;
+    for (u32 i = 0; i < smgr->getSceneLoaderCount(); ++i)
+        haveLoader = haveLoader || dynamic_cast<TideSceneLoader*>(smgr->getSceneLoader(i));
+    if (!haveLoader) {
+        auto* loader = new TideSceneLoader(smgr, device->getFileSystem(), device->getLogger());
+        smgr->addExternalSceneLoader(loader);
+        loader->drop();
+    }
+
+    video::IVideoDriver* driver = device->getVideoDriver();
+    bool haveDDS = false;
+    for (u32 i = 0; driver && i < driver->getImageLoaderCount(); ++i)
+        haveDDS = haveDDS || dynamic_cast<video::nativedds::CImageLoaderNativeDDS*>(driver->getImageLoader(i));
+    if (driver && !haveDDS) {
+        video::IImageLoader* dds = video::nativedds::createImageLoaderDDS();
+        driver->addExternalImageLoader(dds);
+        dds->drop();
+    }
+}
