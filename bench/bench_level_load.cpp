@@ -8,6 +8,7 @@
 #include "physics/PhysicsManager.h"
 #include "render/EffectHandler.h"
 #include "shell/Game.h"
+#include "shell/engine/EngineAdditions.h"
 #include "triggers/ObjectiveManager.h"
 
 #include <cstdio>
@@ -92,6 +93,7 @@ int main()
         return 1;
     }
     game.m_device = device;
+    installEngineAdditions(device);
     scene::ISceneManager* smgr = device->getSceneManager();
     (new ObjectFactory(smgr))->drop();
     game.m_physicsManager = new PhysicsManager();

@@ -3,7 +3,6 @@
 #include "levels/NodeTypes.h"
 #include "levels/ObjectFactory.h"
 #include "levels/PlayerStandIn.h"
-#include "levels/SubLevelObject.h"
 #include "physics/PhysicsManager.h"
 #include "render/EffectHandler.h"
 #include "shell/Config.h"
@@ -83,15 +82,9 @@ int LevelManager::loadLevel(const core::stringc& level)
         game.m_soundManager->fadeMusicOut(1.0f);
 
     const bool savedGame = sameLevelName(name, SavedGameLevel);
-    bool loaded = false;
-    {
-        const core::stringc path = savedGame ? m_saveFilePath : name;
-        SceneLoadScope scope(fs, path);
-        loaded = smgr->loadScene(path.c_str(), m_dataSerializer);
-    }
+    const bool loaded = smgr->loadScene((savedGame ? m_saveFilePath : name).c_str(), m_dataSerializer);
     if (!loaded) {
         const core::stringc path = sameLevelName(previous, SavedGameLevel) ? m_saveFilePath : previous;
-        SceneLoadScope scope(fs, path);
         smgr->loadScene(path.c_str(), m_dataSerializer);
         m_currentLevel = previous;
     }

@@ -1,39 +1,8 @@
 #include "levels/SubLevelObject.h"
 #include "levels/LevelNode.h"
 #include "levels/NodeTypes.h"
-#include "shell/Game.h"
-
-#include <vector>
 
 using namespace irr;
-
-namespace {
-std::vector<core::stringc> g_loadingFiles;
-
-core::stringc foldedPath(io::IFileSystem* fs, const core::stringc& file)
-{
-    core::stringc path = fs ? core::stringc(fs->getAbsolutePath(file.c_str())) : file;
-    path.make_lower();
-    return path;
-}
-}
-
-SceneLoadScope::SceneLoadScope(io::IFileSystem* fs, const core::stringc& file)
-{
-    core::stringc key = foldedPath(fs, file);
-    for (const core::stringc& f : g_loadingFiles)
-        if (f == key) {
-            m_refused = true;
-            return;
-        }
-    g_loadingFiles.push_back(key);
-}
-
-SceneLoadScope::~SceneLoadScope()
-{
-    if (!m_refused)
-        g_loadingFiles.pop_back();
-}
 
 SubLevelObject::SubLevelObject(scene::ISceneNode* parent, scene::ISceneManager* manager, s32 id)
     : TideSceneNode(parent, manager, id)
@@ -54,7 +23,7 @@ void SubLevelObject::serializeAttributes(io::IAttributes* out, io::SAttributeRea
 
 void SubLevelObject::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
-    if (!in || m_loading)
+    if (!in)
         return;
     TideSceneNode::deserializeAttributes(in, options);
 
@@ -72,18 +41,7 @@ void SubLevelObject::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
 void SubLevelObject::loadSubLevel()
 {
     removeAll();
-    io::IFileSystem* fs = SceneManager->getFileSystem();
-    SceneLoadScope scope(fs, m_subLevelFileName);
-    if (scope.refused()) {
-        core::stringc line = "Sub-level loads itself, not loaded again: ";
-        line += m_subLevelFileName;
-        if (IrrlichtDevice* device = game.getDevice())
-            device->getLogger()->log(line.c_str(), ELL_WARNING);
-        return;
-    }
-    m_loading = true;
     SceneManager->loadScene(m_subLevelFileName.c_str(), nullptr, this);
-    m_loading = false;
     for (auto it = Children.begin(); it != Children.end(); ++it)
         (*it)->setIsDebugObject(true);
 }

@@ -3,7 +3,8 @@
 
 // Pulls another scene file into the level as its children, so the sub-level follows
 // this node's position, rotation and scale. The loaded nodes are debug objects: a
-// scene written back keeps this node but not what it loaded.
+// scene written back keeps this node but not what it loaded. A file that is loading
+// already further up (a sub-level cycle) is refused by the scene loader.
 class SubLevelObject : public TideSceneNode {
 public:
     SubLevelObject(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id);
@@ -34,20 +35,4 @@ public:
 
 private:
     void loadSubLevel();
-    // Set while our own file loads: a loader that hands the file's scene attributes
-    // to the node it loads under must not overwrite ours.
-    bool m_loading = false;
-};
-
-// The scene files being loaded right now (levels and sub-levels, outermost first).
-// A sub-level naming a file that is already loading would load itself without end.
-class SceneLoadScope {
-public:
-    // Enters `file` unless it is loading already (then refused() is true).
-    SceneLoadScope(irr::io::IFileSystem* fs, const irr::core::stringc& file);
-    ~SceneLoadScope();
-    bool refused() const { return m_refused; }
-
-private:
-    bool m_refused = false;
 };

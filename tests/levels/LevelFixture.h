@@ -11,6 +11,7 @@
 #include "physics/PhysicsManager.h"
 #include "render/EffectHandler.h"
 #include "shell/Game.h"
+#include "shell/engine/EngineAdditions.h"
 #include "triggers/ObjectiveManager.h"
 #include "TestUtil.h"
 
@@ -52,6 +53,7 @@ protected:
         ASSERT_NE(device, nullptr);
         smgr = device->getSceneManager();
         game.m_device = device;
+        installEngineAdditions(device);
         ObjectFactory* factory = new ObjectFactory(smgr);
         factory->drop();
         game.m_physicsManager = new PhysicsManager();

@@ -211,17 +211,13 @@ TEST_F(SubLevelTest, ACycleIsRefused)
     writeScene("a.irr", holder("in a", b));
     writeScene("b.irr", holder("in b", a) + node("empty", baseBlock("b content")));
     testutil::LogCatcher log(device);
-    {
-        // As the level manager loads a level.
-        SceneLoadScope scope(device->getFileSystem(), a.c_str());
-        ASSERT_TRUE(load(a));
-    }
+    ASSERT_TRUE(load(a));
     // a loads b, b's holder would load a again: refused.
     auto* inB = dynamic_cast<SubLevelObject*>(smgr->getSceneNodeFromName("in b"));
     ASSERT_NE(inB, nullptr);
     EXPECT_TRUE(inB->getChildren().empty());
     EXPECT_NE(smgr->getSceneNodeFromName("b content"), nullptr);
-    EXPECT_TRUE(log.contains("Sub-level loads itself"));
+    EXPECT_TRUE(log.contains("already being loaded"));
 }
 
 TEST_F(SubLevelTest, AMissingFileLeavesTheHolderEmpty)
