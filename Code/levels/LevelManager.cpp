@@ -156,6 +156,10 @@ int LevelManager::unloadLevel(bool emptyMeshCache)
         delete game.m_player;
         game.m_player = nullptr;
     }
+    if (game.m_physicsManager) {
+        game.m_physicsManager->ClearScene();
+        game.m_physicsManager->CreateScene();
+    }
     m_levelInfo = nullptr;
     if (game.m_effectHandler) {
         game.m_effectHandler->m_shadowNodes.clear();

@@ -1,6 +1,8 @@
 #pragma once
 #include <irrlicht.h>
 
+class ISuspicionMeter;
+
 // What the rest of the game needs of the player body.
 class ITideBodyNode : public irr::scene::ISceneNode {
 public:
@@ -11,4 +13,6 @@ public:
     virtual irr::core::vector3df getForward() { return irr::core::vector3df(0, 0, 1); }
     // How opaque the player's parts are drawn (1 fully, 0 not at all).
     virtual irr::f32 getAlphaOverride() const { return 1.f; }
+    // The body's suspicion meter; the contact report raises it.
+    virtual ISuspicionMeter* getSuspicion() { return nullptr; }
 };

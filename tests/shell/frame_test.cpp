@@ -58,6 +58,7 @@ struct RecCamera : CameraManager {
     void update(float) override { g_calls.push_back("camera"); }
 };
 struct RecPhysics : PhysicsManager {
+    RecPhysics() : PhysicsManager(false) {}
     void UpdatePhysX() override { g_calls.push_back("physics"); }
 };
 struct RecSound : SoundManager {

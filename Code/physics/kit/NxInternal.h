@@ -1,0 +1,256 @@
+#pragma once
+// Inside the kit only: the Bullet side of the kit's objects.
+#include "physics/kit/NxPhysics.h"
+
+#include <BulletSoftBody/btSoftBody.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace nxkit {
+
+inline btVector3 toBt(const NxVec3& v) { return btVector3(v.x, v.y, v.z); }
+inline NxVec3 toNx(const btVector3& v) { return NxVec3(v.x(), v.y(), v.z()); }
+inline btQuaternion toBt(const NxQuat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline NxQuat toNx(const btQuaternion& q) { return NxQuat(q.x(), q.y(), q.z(), q.w()); }
+inline btMatrix3x3 toBt(const NxMat33& m)
+{
+    return btMatrix3x3(m.m[0][0], m.m[0][1], m.m[0][2], m.m[1][0], m.m[1][1], m.m[1][2], m.m[2][0],
+                       m.m[2][1], m.m[2][2]);
+}
+inline btTransform toBt(const NxMat34& p) { return btTransform(toBt(p.M), toBt(p.t)); }
+inline NxMat34 toNx(const btTransform& t)
+{
+    NxMat34 p;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            p.M.m[r][c] = t.getBasis()[r][c];
+    p.t = toNx(t.getOrigin());
+    return p;
+}
+
+// What a collision object's user index says its user pointer is.
+enum ObjectKind { KIND_ACTOR = 1, KIND_SOFT = 2 };
+
+// Sub-step length and the most sub-steps one fetch runs.
+const btScalar kFixedStep = btScalar(1.0 / 60.0);
+
+// Keeps released handles alive (and inert) until the process ends.
+void bury(NxActor* a);
+void bury(NxJoint* j);
+void bury(NxSoftBody* s);
+void bury(NxScene* s);
+void bury(NxShape* s);
+
+bool validTransform(const NxMat34& p);
+
+// Cooking input: points (finite, at least 12-byte stride) and indices (16 or
+// 32 bit, each below numVertices). False on bad input.
+bool readPoints(const void* points, NxU32 count, NxU32 stride, std::vector<btScalar>& out);
+bool readIndices(const void* data, NxU32 items, int perItem, NxU32 stride, bool small, NxU32 numVertices,
+                 std::vector<NxU32>& out);
+
+} // namespace nxkit
+
+class NxConvexMesh {
+public:
+    std::vector<btVector3> points; // hull vertices
+    btScalar volume = 0;
+};
+
+class NxTriangleMesh {
+public:
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    btTriangleIndexVertexArray* array = nullptr;
+    btBvhTriangleMeshShape* shape = nullptr;
+    ~NxTriangleMesh()
+    {
+        delete shape;
+        delete array;
+    }
+};
+
+class NxSoftBodyMesh {
+public:
+    std::vector<btVector3> vertices;
+    std::vector<std::array<int, 4>> tetrahedra;
+    std::vector<std::array<int, 2>> links; // unique edges
+    std::vector<std::array<int, 3>> faces; // boundary, wound outward
+    NxU32 getNumVertices() const { return NxU32(vertices.size()); }
+    NxU32 getNumTetrahedra() const { return NxU32(tetrahedra.size()); }
+};
+
+// Forces, impulses and velocity changes waiting for the next sub-steps.
+struct NxForceQueue {
+    btVector3 force{0, 0, 0}, torque{0, 0, 0};             // every sub-step
+    btVector3 impulse{0, 0, 0}, angImpulse{0, 0, 0};       // once
+    btVector3 velChange{0, 0, 0}, angVelChange{0, 0, 0};   // once
+    btVector3 smoothImpulse{0, 0, 0}, smoothAngImpulse{0, 0, 0}; // spread
+    btVector3 smoothVel{0, 0, 0}, smoothAngVel{0, 0, 0};         // spread
+    bool pending = false;
+};
+
+struct NxActorData {
+    btRigidBody* body = nullptr;
+    btCollisionShape* root = nullptr;
+    btCompoundShape* compound = nullptr;
+    std::vector<NxShape*> shapes;
+    btTransform com = btTransform::getIdentity(); // actor frame -> body frame
+    bool dynamic = false;
+    NxU32 bodyFlags = 0;
+    NxU32 actorFlags = 0;
+    NxReal mass = 0;
+    btVector3 inertia{0, 0, 0};
+    NxReal linDamping = 0, angDamping = 0;
+    NxU32 solverIterations = 4;
+    NxU32 groupMask = 0;     // collision groups of shapes that collide
+    NxU32 softMask = 0;      // the same, for shapes soft bodies may touch
+    bool hasTrigger = false;
+    NxForceQueue queue;
+    bool hasTarget = false;
+    btTransform targetFrom, targetTo; // body frames
+    std::vector<NxJoint*> joints;
+    std::vector<NxSoftBody*> anchoredBy;
+
+    bool isKinematic() const { return (bodyFlags & NX_BF_KINEMATIC) != 0; }
+};
+
+struct NxJointData {
+    btTypedConstraint* constraint = nullptr;
+    NxActor* actors[2] = {nullptr, nullptr};
+    btTransform frame0; // joint frame in actor 0's body frame (world when no actor)
+    btTransform frame1;
+    bool hasSprings = false;
+    NxSpringDesc twistSpring;
+    NxSpringDesc swingSpring;
+};
+
+void applyJointSprings(NxJointData* d, btScalar dt);
+
+struct NxSoftBodyData {
+    btSoftBody* body = nullptr;
+    NxMeshData meshData;
+    NxCollisionGroup group = 0;
+    NxU32 flags = 0;
+    btVector3 externalAcceleration{0, 0, 0};
+    std::vector<int> tetIndices;
+};
+
+// Start-of-touch bookkeeping of one actor pair.
+struct NxTouch {
+    bool touching = false;
+    NxU32 stamp = 0;
+    btScalar minDistance = 0;
+    btVector3 normalImpulse{0, 0, 0};
+    btVector3 frictionImpulse{0, 0, 0};
+    NxActor* first = nullptr;
+    NxActor* second = nullptr;
+    std::vector<NxVec3> points;
+};
+
+struct NxEvent {
+    bool trigger = false;
+    NxActor* actors[2] = {nullptr, nullptr};
+    NxU32 flags = 0;
+    NxVec3 normalForce, frictionForce;
+    size_t firstPoint = 0, nbPoints = 0;
+    NxShape* triggerShape = nullptr;
+    NxShape* otherShape = nullptr;
+    NxShapeFlag status = NX_TRIGGER_ON_ENTER;
+};
+
+struct PtrPairHash {
+    size_t operator()(const std::pair<const void*, const void*>& p) const
+    {
+        return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
+    }
+};
+
+struct NodeKey {
+    const NxShape* trigger;
+    const void* node;
+    NxActorGroup group;
+    bool operator==(const NodeKey& o) const
+    {
+        return trigger == o.trigger && node == o.node && group == o.group;
+    }
+};
+struct NodeKeyHash {
+    size_t operator()(const NodeKey& k) const
+    {
+        return std::hash<const void*>()(k.trigger) * 31u ^ std::hash<const void*>()(k.node) ^ k.group;
+    }
+};
+
+class NxKitDispatcher;
+
+// The kit's own way into the handles' private parts.
+struct NxKit {
+    static NxActorData* data(const NxActor* a) { return a->m_d; }
+    static NxSceneData* data(const NxScene* s) { return s->m_d; }
+    static NxSoftBodyData* data(const NxSoftBody* s) { return s->m_d; }
+    static NxJointData* data(const NxJoint* j) { return j->m_d; }
+    static NxVec3& dims(NxShape* s) { return s->m_dims; }
+};
+
+struct NxSceneData {
+    NxScene* owner = nullptr;
+    btSoftBodyRigidBodyCollisionConfiguration* config = nullptr;
+    NxKitDispatcher* dispatcher = nullptr;
+    btDbvtBroadphase* broadphase = nullptr;
+    btSequentialImpulseConstraintSolver* solver = nullptr;
+    btSoftRigidDynamicsWorld* world = nullptr;
+    btSoftBodyWorldInfo worldInfo;
+
+    std::vector<NxMaterial*> materials;
+    NxU32 groupCollide[32];
+    std::unordered_map<NxU32, NxU32> pairFlags;
+    std::vector<NxActor*> actors;
+    std::vector<NxJoint*> joints;
+    std::vector<NxSoftBody*> softBodies;
+    NxUserContactReport* contactReport = nullptr;
+    NxUserTriggerReport* triggerReport = nullptr;
+
+    double pendingTime = 0;
+    bool simulated = false;
+    double accumulator = 0;
+    NxU32 maxSubSteps = 8;
+    NxU32 lastSubSteps = 0;
+
+    NxU32 stamp = 0;
+    std::unordered_map<std::pair<const void*, const void*>, NxTouch, PtrPairHash> touches;
+    std::unordered_map<std::pair<const void*, const void*>, NxU32, PtrPairHash> overlaps;
+    std::unordered_map<NodeKey, int, NodeKeyHash> nodeCounts;
+    std::vector<NxEvent> events;
+    std::vector<NxVec3> eventPoints;
+
+    NxSceneData();
+    ~NxSceneData();
+
+    NxU32 pairFlagsOf(NxActorGroup a, NxActorGroup b) const;
+    bool groupsCollide(NxU32 maskA, NxU32 maskB) const;
+    bool objectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+
+    void subStep(NxU32 index, NxU32 count);
+    void scanContacts();
+    void writeSoftBodyBuffers();
+    void deliverEvents();
+    void forgetActor(NxActor* a);
+    void removeActorFromWorld(NxActor* a);
+    void addActorToWorld(NxActor* a);
+    void refreshActorMasks(NxActor* a);
+    void triggerEvent(NxShape* trigger, NxShape* other, NxShapeFlag status);
+};
+
+// Trigger overlaps are counted per node and actor group of the other shape.
+inline NodeKey nodeKeyOf(const NxShape* trigger, const NxShape* other)
+{
+    const NxActor& a = other->getActor();
+    return NodeKey{trigger, a.userData ? a.userData : other, a.getGroup()};
+}

@@ -1,0 +1,192 @@
+// The five joint functions: each settles within the limits it sets.
+#include "PhysicsTestUtil.h"
+
+#include "physics/Joints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace phystest;
+
+namespace {
+
+const float kDeg = 180.f / 3.14159265f;
+
+class JointTest : public ManagerFixture {
+protected:
+    void SetUp() override
+    {
+        ManagerFixture::SetUp();
+        scene()->setGravity(NxVec3(0, 0, 0));
+        // Parent fixed at the origin, child beside it along the joint axis x.
+        parent = pm->CreateBox(NxVec3(0, -0.5f, 0), NxVec3(0.5f, 0.5f, 0.5f), 0.f);
+        child = pm->CreateBox(NxVec3(1.5f, -0.5f, 0), NxVec3(1.f, 0.5f, 0.5f), 1.f);
+        ASSERT_NE(parent, nullptr);
+        ASSERT_NE(child, nullptr);
+    }
+
+    // Twist about the joint axis x and swing away from it, in degrees.
+    void angles(float& twist, float& swing) const
+    {
+        NxQuat q = child->getGlobalOrientationQuat();
+        twist = std::fabs(2.f * std::atan2(q.x, q.w)) * kDeg;
+        if (twist > 180.f)
+            twist = 360.f - twist;
+        NxVec3 x = q.rot(NxVec3(1, 0, 0));
+        swing = std::acos(std::clamp(x.x, -1.f, 1.f)) * kDeg;
+    }
+
+    struct Drive {
+        float peakTwist = 0, peakSwing = 0;       // while pushed
+        float settledTwist = 0, settledSwing = 0; // mean of the last pushed frames
+        float leastTwist = 180, leastSwing = 180; // after letting go
+    };
+    // Pushes for a second, then lets go for one.
+    Drive drive(const NxVec3& torque)
+    {
+        Drive d;
+        const int frames = 60, settle = 15;
+        for (int i = 0; i < frames; ++i) {
+            child->addTorque(torque);
+            frame(17);
+            float t, s;
+            angles(t, s);
+            d.peakTwist = std::max(d.peakTwist, t);
+            d.peakSwing = std::max(d.peakSwing, s);
+            if (i >= frames - settle) {
+                d.settledTwist += t / settle;
+                d.settledSwing += s / settle;
+            }
+        }
+        for (int i = 0; i < 60; ++i) {
+            frame(17);
+            float t, s;
+            angles(t, s);
+            d.leastTwist = std::min(d.leastTwist, t);
+            d.leastSwing = std::min(d.leastSwing, s);
+        }
+        return d;
+    }
+
+    NxActor* parent = nullptr;
+    NxActor* child = nullptr;
+};
+
+struct SphericalCase {
+    const char* name;
+    NxJoint* (*make)(NxActor*, NxActor*, const NxVec3&, const NxVec3&);
+    float twistLimit; // degrees, 0: the twist is not tested
+    float swingLimit; // degrees, 0: swing is free
+    float tolerance;  // degrees beyond the limit
+    float twistTorque; // enough to reach the twist limit against the joint's spring
+};
+
+TEST_F(JointTest, SphericalJointsHoldTheirLimits)
+{
+    const SphericalCase cases[] = {
+        {"cloth", &CreateClothSphericalJoint, 4.5f, 45.f, 4.f, 20.f}, // soft limits
+        {"rope", &CreateRopeSphericalJoint, 18.f, 0.f, 3.f, 20.f},
+        {"grab", &CreateGrabSphericalJoint, 18.f, 54.f, 3.f, 170.f},
+    };
+    for (const SphericalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int pass = 0; pass < 2; ++pass) {
+            child->setGlobalPose(NxMat34(NxMat33(), NxVec3(1.5f, -0.5f, 0)));
+            child->setLinearVelocity(NxVec3(0, 0, 0));
+            child->setAngularVelocity(NxVec3(0, 0, 0));
+            NxJoint* j = c.make(parent, child, NxVec3(0.5f, -0.5f, 0), NxVec3(1, 0, 0));
+            ASSERT_NE(j, nullptr);
+            if (pass == 0) {
+                Drive d = drive(NxVec3(c.twistTorque, 0, 0));
+                EXPECT_GT(d.settledTwist, c.twistLimit * 0.5f);
+                EXPECT_LT(d.settledTwist, c.twistLimit + c.tolerance);
+                // Limits act once passed: the first arrival may overshoot a little.
+                EXPECT_LT(d.peakTwist, c.twistLimit + 8.f);
+                if (std::string(c.name) == "grab")
+                    EXPECT_LT(d.leastTwist, 3.f); // the twist spring pulls it back through the middle
+            } else {
+                Drive d = drive(NxVec3(0, 0, 30));
+                if (c.swingLimit > 0) {
+                    EXPECT_GT(d.settledSwing, c.swingLimit * 0.5f);
+                    EXPECT_LT(d.settledSwing, c.swingLimit + c.tolerance);
+                    EXPECT_LT(d.peakSwing, c.swingLimit + 8.f);
+                } else {
+                    EXPECT_GT(d.peakSwing, 60.f); // free
+                }
+            }
+            // The ball stays on its anchor.
+            EXPECT_NEAR(j->getGlobalAnchor().distance(NxVec3(0.5f, -0.5f, 0)), 0.f, 0.05f);
+            scene()->releaseJoint(*j);
+        }
+    }
+}
+
+TEST_F(JointTest, HingeTurnsOnlyAboutItsAxis)
+{
+    NxJoint* j = CreateRevoluteJoint(parent, child, NxVec3(0.5f, -0.5f, 0), NxVec3(0, 1, 0), false);
+    ASSERT_NE(j, nullptr);
+    for (int i = 0; i < 60; ++i) {
+        child->addForceAtLocalPos(NxVec3(0, 5, 10), NxVec3(2.5f, 0, 0));
+        frame(17);
+    }
+    NxQuat q = child->getGlobalOrientationQuat();
+    NxVec3 up = q.rot(NxVec3(0, 1, 0));
+    EXPECT_GT(std::fabs(2 * std::atan2(q.y, q.w)) * kDeg, 30.f); // it turned about y
+    EXPECT_LT(std::acos(std::clamp(up.y, -1.f, 1.f)) * kDeg, 2.f);  // and only about y
+    EXPECT_NEAR(j->getGlobalAnchor().distance(NxVec3(0.5f, -0.5f, 0)), 0.f, 0.05f);
+}
+
+TEST_F(JointTest, FixedJointHoldsUnderLoad)
+{
+    scene()->setGravity(NxVec3(0, -18.8f, 0));
+    NxJoint* j = CreateFixedJoint(parent, child, NxVec3(0.5f, -0.5f, 0), NxVec3(1, 0, 0));
+    ASSERT_NE(j, nullptr);
+    for (int i = 0; i < 120; ++i)
+        frame(17);
+    EXPECT_NEAR(child->getGlobalPosition().distance(NxVec3(1.5f, -0.5f, 0)), 0.f, 0.05f);
+    float twist, swing;
+    angles(twist, swing);
+    EXPECT_LT(swing, 2.f);
+}
+
+TEST_F(JointTest, JointCollisionFollowsItsFlags)
+{
+    // A hinge made with collide false lets the two bodies overlap freely.
+    NxActor* a = pm->CreateBox(NxVec3(5, 0, 0), NxVec3(0.5f, 0.5f, 0.5f), 1.f);
+    NxActor* b = pm->CreateBox(NxVec3(5.5f, 0, 0), NxVec3(0.5f, 0.5f, 0.5f), 1.f);
+    NxJoint* hinge = CreateRevoluteJoint(a, b, NxVec3(5.25f, 0, 0), NxVec3(0, 1, 0), false);
+    ASSERT_NE(hinge, nullptr);
+    frame(17);
+    EXPECT_LT(a->getLinearVelocity().magnitude() + b->getLinearVelocity().magnitude(), 0.05f);
+    scene()->releaseJoint(*hinge);
+    // A fixed joint always lets them collide: the overlap pushes them apart.
+    NxJoint* fixed = CreateFixedJoint(a, b, NxVec3(5.25f, 0, 0), NxVec3(1, 0, 0));
+    ASSERT_NE(fixed, nullptr);
+    scene()->releaseJoint(*fixed);
+    frame(17);
+    frame(17);
+    EXPECT_GT(b->getGlobalPosition().x - a->getGlobalPosition().x, 0.6f);
+}
+
+TEST_F(JointTest, ReleasingABodyTakesItsJointsAlong)
+{
+    NxActor* other = pm->CreateBox(NxVec3(4, -0.5f, 0), NxVec3(0.5f, 0.5f, 0.5f), 1.f);
+    NxJoint* j1 = CreateClothSphericalJoint(parent, child, NxVec3(0.5f, -0.5f, 0), NxVec3(1, 0, 0));
+    NxJoint* j2 = CreateGrabSphericalJoint(child, other, NxVec3(3.f, -0.5f, 0), NxVec3(1, 0, 0));
+    ASSERT_NE(j1, nullptr);
+    ASSERT_NE(j2, nullptr);
+    EXPECT_EQ(scene()->getNbJoints(), 2u);
+    scene()->releaseActor(*child);
+    EXPECT_EQ(scene()->getNbJoints(), 0u);
+    EXPECT_FALSE(j1->isAlive());
+    EXPECT_FALSE(j2->isAlive());
+    scene()->releaseJoint(*j1); // the owner's own release afterwards does nothing
+    other->addForce(NxVec3(10, 0, 0));
+    frame(17);
+    EXPECT_GT(other->getLinearVelocity().x, 0.f);
+    // Joining to a released body is refused.
+    EXPECT_EQ(CreateFixedJoint(parent, child, NxVec3(0, 0, 0), NxVec3(1, 0, 0)), nullptr);
+}
+
+} // namespace
