@@ -1,6 +1,7 @@
 #include "levels/PhysicsObject.h"
 #include "levels/NodeTypes.h"
 #include "render/EffectHandler.h"
+#include "render/ShaderPhong.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
 
@@ -301,7 +302,9 @@ void PhysicsObject::setMeshDefaults()
         }
     }
     scene::IAnimatedMesh* mesh = m_meshNode->getMesh();
-    // Skinning weights for the shaders come with the rendering work.
+    if (hasFrames(m_meshNode))
+        UpdateVertexWeights(mesh);
+    // Rebuilt from "MeshFileName" on load, so never written.
     m_meshNode->setIsDebugObject(true);
     if (mesh)
         mesh->setHardwareMappingHint(scene::EHM_STATIC, scene::EBT_VERTEX_AND_INDEX);

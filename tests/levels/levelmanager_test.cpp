@@ -1,6 +1,10 @@
 // Loading, unloading and restarting levels; where the player spawns.
 #include "LevelFixture.h"
+#include "levels/SceneTreeIterator.h"
+#include "physics/kit/NxPhysics.h"
+#include "shell/engine/SceneAnimation.h"
 
+#include <cmath>
 #include <unistd.h>
 
 using namespace irr;
@@ -192,6 +196,34 @@ TEST_F(LevelManagerTest, TheSavedGameLoadsTheSaveFileAndRewritesIt)
     // Rewritten at once with the objective states of the run.
     EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[0], 1);
     EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[1], 0);
+}
+
+TEST_F(LevelManagerTest, TheTutorialRoomSettles)
+{
+    lm->loadLevel(Tutorial);
+    NxScene* scene = game.m_physicsManager->m_pScene;
+    for (int f = 0; f < 300; ++f) {
+        scene->simulate(1.f / 60.f);
+        scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        animateAll(smgr);
+    }
+    int dynamic = 0;
+    for (SceneTreeIterator it; !it.End(); it.Next()) {
+        auto* o = dynamic_cast<PhysicsObject*>(*it.m_current);
+        if (!o || o->isStatic())
+            continue;
+        ++dynamic;
+        SCOPED_TRACE(o->getName());
+        ASSERT_NE(o->m_actor, nullptr);
+        EXPECT_TRUE(o->m_actor->isSleeping());
+        const core::vector3df p = o->getAbsolutePosition();
+        EXPECT_GT(p.Y, 0.9f);
+        EXPECT_LT(std::fabs(p.X), 20.f);
+        EXPECT_LT(std::fabs(p.Z), 20.f);
+    }
+    EXPECT_EQ(dynamic, 7);
+    EXPECT_NEAR(smgr->getSceneNodeFromName("Crate on table")->getAbsolutePosition().Y, 5.f, 0.05f);
+    EXPECT_NEAR(smgr->getSceneNodeFromName("Crate stacked")->getAbsolutePosition().Y, 3.f, 0.05f);
 }
 
 }
