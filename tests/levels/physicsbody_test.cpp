@@ -181,4 +181,79 @@ TEST_F(PhysicsBodyTest, CratesDroppedOnTheFloorComeToRestOnIt)
     }
 }
 
+TEST_F(PhysicsBodyTest, ShadowModesFollowCastAndReceive)
+{
+    struct Case {
+        bool receive, cast;
+        E_SHADOW_MODE mode;
+    } cases[] = {{true, true, ESM_CAST_AND_RECEIVE},
+                 {true, false, ESM_RECEIVE_ONLY},
+                 {false, true, ESM_CAST_ONLY},
+                 {false, false, ESM_EXCLUDED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        auto* o = new PhysicsObject(smgr->getRootSceneNode(), smgr, -1);
+        o->drop();
+        io::IAttributes* in = newAttributes();
+        in->addVector3d("Scale", core::vector3df(1, 1, 1));
+        in->addString("MeshFileName", offsetMesh().c_str());
+        in->addString("BoundType", "None");
+        in->addBool("ReceiveShadow", c.receive);
+        in->addBool("CastShadow", c.cast);
+        o->deserializeAttributes(in);
+        ASSERT_NE(o->m_meshNode, nullptr);
+        int entries = 0;
+        for (u32 i = 0; i < game.m_effectHandler->m_shadowNodes.size(); ++i)
+            if (game.m_effectHandler->m_shadowNodes[i].m_node == o->m_meshNode) {
+                ++entries;
+                EXPECT_EQ(game.m_effectHandler->m_shadowNodes[i].m_shadowMode, c.mode);
+            }
+        EXPECT_EQ(entries, 1);
+        EXPECT_TRUE(o->m_meshNode->isDebugObject());
+
+        // The same list again keeps the mesh node and its one entry.
+        scene::IAnimatedMeshSceneNode* meshNode = o->m_meshNode;
+        o->deserializeAttributes(in);
+        in->drop();
+        EXPECT_EQ(o->m_meshNode, meshNode);
+        entries = 0;
+        for (u32 i = 0; i < game.m_effectHandler->m_shadowNodes.size(); ++i)
+            entries += game.m_effectHandler->m_shadowNodes[i].m_node == meshNode;
+        EXPECT_EQ(entries, 1);
+    }
+}
+
+TEST_F(PhysicsBodyTest, WithoutTheMeshItNeedsAnObjectGetsNoBody)
+{
+    for (const char* bound : {"Box", "Convex", "Mesh"}) {
+        SCOPED_TRACE(bound);
+        ::testing::internal::CaptureStdout();
+        PhysicsObject* o = make(bound, false, {1, 2, 3}, {0, 30, 0}, nullptr, folder.file("missing.obj"));
+        std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(o->m_actor, nullptr);
+        EXPECT_EQ(o->m_meshNode, nullptr);
+        EXPECT_FALSE(out.empty()) << "a body failure is printed";
+        EXPECT_EQ(o->m_spawnRotation, core::vector3df(0, 30, 0));
+        EXPECT_EQ(o->m_spawnPosition, core::vector3df(1, 2, 3));
+    }
+}
+
+TEST_F(PhysicsBodyTest, AChangedMeshReplacesTheBodyAndTheMeshNode)
+{
+    NxScene* scene = game.m_physicsManager->m_pScene;
+    const NxU32 before = scene->getNbActors();
+    PhysicsObject* o = make("Convex", false);
+    EXPECT_EQ(scene->getNbActors(), before + 1);
+    scene::ISceneNode* firstMesh = o->m_meshNode;
+    folder.write("Other.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 3 4\nf 1 4 2\nf 2 4 3\n");
+    io::IAttributes* in = newAttributes();
+    o->serializeAttributes(in);
+    in->setAttribute("MeshFileName", folder.file("Other.obj").c_str());
+    o->deserializeAttributes(in);
+    in->drop();
+    EXPECT_NE(o->m_meshNode, firstMesh);
+    ASSERT_NE(o->m_actor, nullptr);
+    EXPECT_EQ(scene->getNbActors(), before + 1) << "the old body went back first";
+}
+
 }
