@@ -1,6 +1,5 @@
 #include "levels/LevelInfo.h"
 #include "levels/LevelManager.h"
-#include "levels/LevelNode.h"
 #include "levels/NodeTypes.h"
 #include "shell/Game.h"
 
@@ -20,7 +19,7 @@ const char* const MajorKeys[] = {"MajorObjective0", "MajorObjective1", "MajorObj
 }
 
 LevelInfo::LevelInfo(scene::ISceneNode* parent, scene::ISceneManager* manager, s32 id)
-    : TideSceneNode(parent, manager, id)
+    : SettingsNode(parent, manager, id)
 {
 }
 
@@ -49,7 +48,7 @@ void LevelInfo::serializeAttributes(io::IAttributes* out, io::SAttributeReadWrit
 {
     if (!out)
         return;
-    TideSceneNode::serializeAttributes(out, options);
+    SettingsNode::serializeAttributes(out, options);
     out->addVector3d("ShadowLightPosition", m_shadowLightPosition);
     out->addVector3d("ShadowLightTarget", m_shadowLightTarget);
     out->addInt("NumberOfObjectives", m_numberOfObjectives);
@@ -73,7 +72,7 @@ void LevelInfo::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
 {
     if (!in)
         return;
-    TideSceneNode::deserializeAttributes(in, options);
+    SettingsNode::deserializeAttributes(in, options);
 
     if (Parent && Parent == SceneManager->getRootSceneNode() && game.m_levelManager)
         game.m_levelManager->m_levelInfo = this;
@@ -111,8 +110,6 @@ void LevelInfo::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
     if (in->existsAttribute("VideoClipName"))
         m_videoClipName = in->getAttributeAsString("VideoClipName");
 }
-
-void LevelInfo::OnRegisterSceneNode() { levelnode::registerSettingsNode(this); }
 
 scene::ISceneNode* LevelInfo::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)
 {

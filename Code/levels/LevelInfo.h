@@ -1,10 +1,10 @@
 #pragma once
-#include "shell/engine/TideSceneNode.h"
+#include "levels/LevelNode.h"
 
 // The settings node of a level: the player's spawn pose (its own position and
 // rotation), the next level, the level objectives, the major-objective states of a
 // saved game, the shadow light and the between-level video. Draws nothing.
-class LevelInfo : public TideSceneNode {
+class LevelInfo : public SettingsNode {
 public:
     struct Objective {
         int m_number = 0;
@@ -21,11 +21,7 @@ public:
     void deserializeAttributes(irr::io::IAttributes* in,
                                irr::io::SAttributeReadWriteOptions* options = 0) override;
 
-    void OnRegisterSceneNode() override;
-    void render() override {}
     const irr::core::aabbox3df& getBoundingBox() const override { return m_boundingBox; }
-    irr::video::SMaterial& getMaterial(irr::u32) override { return m_material; }
-    irr::u32 getMaterialCount() const override { return 0; }
     irr::scene::ESCENE_NODE_TYPE getType() const override;
     irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = 0,
                                   irr::scene::ISceneManager* newManager = 0) override;
@@ -33,7 +29,6 @@ public:
     int m_numberOfObjectives = 0;
     irr::core::list<Objective*> m_objectives;
     irr::core::aabbox3df m_boundingBox{-1, -1, -1, 1, 1, 1};
-    irr::video::SMaterial m_material;
     irr::core::stringc m_nextLevel;
     irr::core::vector3df m_shadowLightTarget{0, 0, 0};
     irr::core::vector3df m_shadowLightPosition{100, 400, 0};

@@ -1,15 +1,23 @@
 #pragma once
-#include <irrlicht.h>
+#include "shell/engine/TideSceneNode.h"
 
-namespace levelnode {
-// Registration of a settings node that draws nothing: only while visible, itself
-// when its debug data is shown, then its children.
-inline void registerSettingsNode(irr::scene::ISceneNode* node)
-{
-    if (!node->isVisible())
-        return;
-    if (node->isDebugDataVisible())
-        node->getSceneManager()->registerNodeForRendering(node);
-    node->irr::scene::ISceneNode::OnRegisterSceneNode();
-}
-}
+// A level node that only carries settings: it draws nothing, reports no material,
+// and is registered for drawing only while its debug data is shown.
+class SettingsNode : public TideSceneNode {
+public:
+    using TideSceneNode::TideSceneNode;
+
+    void OnRegisterSceneNode() override
+    {
+        if (!IsVisible)
+            return;
+        if (DebugDataVisible)
+            SceneManager->registerNodeForRendering(this);
+        ISceneNode::OnRegisterSceneNode();
+    }
+    void render() override {}
+    irr::video::SMaterial& getMaterial(irr::u32) override { return m_material; }
+    irr::u32 getMaterialCount() const override { return 0; }
+
+    irr::video::SMaterial m_material;
+};

@@ -1,11 +1,10 @@
 #include "levels/SubLevelObject.h"
-#include "levels/LevelNode.h"
 #include "levels/NodeTypes.h"
 
 using namespace irr;
 
 SubLevelObject::SubLevelObject(scene::ISceneNode* parent, scene::ISceneManager* manager, s32 id)
-    : TideSceneNode(parent, manager, id)
+    : SettingsNode(parent, manager, id)
 {
 }
 
@@ -15,7 +14,7 @@ void SubLevelObject::serializeAttributes(io::IAttributes* out, io::SAttributeRea
 {
     if (!out)
         return;
-    TideSceneNode::serializeAttributes(out, options);
+    SettingsNode::serializeAttributes(out, options);
     out->addString("SubLevelFileName", m_subLevelFileName.c_str());
     if (m_isInactive)
         out->addBool("IsInactive", true);
@@ -25,7 +24,7 @@ void SubLevelObject::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
 {
     if (!in)
         return;
-    TideSceneNode::deserializeAttributes(in, options);
+    SettingsNode::deserializeAttributes(in, options);
 
     core::stringc previous = m_subLevelFileName;
     if (in->existsAttribute("SubLevelFileName"))
@@ -45,8 +44,6 @@ void SubLevelObject::loadSubLevel()
     for (auto it = Children.begin(); it != Children.end(); ++it)
         (*it)->setIsDebugObject(true);
 }
-
-void SubLevelObject::OnRegisterSceneNode() { levelnode::registerSettingsNode(this); }
 
 scene::ISceneNode* SubLevelObject::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)
 {

@@ -1,11 +1,11 @@
 #pragma once
-#include "shell/engine/TideSceneNode.h"
+#include "levels/LevelNode.h"
 
 // Pulls another scene file into the level as its children, so the sub-level follows
 // this node's position, rotation and scale. The loaded nodes are debug objects: a
 // scene written back keeps this node but not what it loaded. A file that is loading
 // already further up (a sub-level cycle) is refused by the scene loader.
-class SubLevelObject : public TideSceneNode {
+class SubLevelObject : public SettingsNode {
 public:
     SubLevelObject(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id);
 
@@ -19,17 +19,12 @@ public:
     void deserializeAttributes(irr::io::IAttributes* in,
                                irr::io::SAttributeReadWriteOptions* options = 0) override;
 
-    void OnRegisterSceneNode() override;
-    void render() override {}
     const irr::core::aabbox3df& getBoundingBox() const override { return m_box; }
-    irr::video::SMaterial& getMaterial(irr::u32) override { return m_material; }
-    irr::u32 getMaterialCount() const override { return 0; }
     irr::scene::ESCENE_NODE_TYPE getType() const override;
     irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = 0,
                                   irr::scene::ISceneManager* newManager = 0) override;
 
     irr::core::aabbox3df m_box{-1, -1, -1, 1, 1, 1};
-    irr::video::SMaterial m_material;
     irr::core::stringc m_subLevelFileName;
     bool m_isInactive = false;
 
