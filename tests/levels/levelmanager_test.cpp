@@ -170,15 +170,37 @@ TEST_F(LevelManagerTest, TheSavedGameLoadsTheSaveFileAndRewritesIt)
     lm->m_levelInfo->m_majorObjectives[2] = 1;
     lm->m_levelInfo->m_majorObjectives[3] = 0;
     game.m_player->setPosition(core::vector3df(3, 1, 3));
+    // Plain engine meshes straight under the root: hidden in the saved game when unnamed.
+    scene::IAnimatedMesh* crate = smgr->getMesh("Content/Models/Room/Crate.obj");
+    smgr->addAnimatedMeshSceneNode(crate);
+    smgr->addAnimatedMeshSceneNode(crate)->setName("named mesh");
     lm->saveLevel();
     ASSERT_TRUE(work.exists("TidelinSave.irr"));
     EXPECT_FALSE(work.exists("TidelinSave.irr.tmp"));
     lm->unloadLevel(true);
 
+    auto meshVisibility = [this](bool named) {
+        for (scene::ISceneNode* n : root()->getChildren())
+            if (n->getType() == scene::ESNT_ANIMATED_MESH && core::stringc(n->getName()).empty() != named)
+                return n->isVisible();
+        ADD_FAILURE() << "no such mesh";
+        return false;
+    };
+    // From a checkpoint the unnamed mesh stays visible.
+    lm->m_hasCheckpoint = true;
+    lm->m_checkpointPosition = core::vector3df(-2, 1, -2);
+    lm->loadLevel(LevelManager::SavedGameLevel);
+    EXPECT_EQ(playerPosition(), core::vector3df(-2, 1, -2));
+    EXPECT_TRUE(meshVisibility(false));
+    lm->unloadLevel(true);
+    lm->m_hasCheckpoint = false;
+    for (int i = 0; i < 4; ++i)
+        game.m_objectiveManager->getMajorObjective(i)->m_complete = false;
+
     // Written in capitals, the pseudo-name still names the saved game.
     lm->loadLevel("CONTENT/LEVELS/DININGSAVED.IRR");
     ASSERT_NE(lm->m_levelInfo, nullptr);
-    EXPECT_EQ(playerPosition(), core::vector3df(3, 1, 3));
+    EXPECT_EQ(playerPosition(), core::vector3df(-2, 1, -2)) << "the checkpoint load saved where the player stood";
     EXPECT_TRUE(game.m_objectiveManager->getMajorObjective(0)->m_complete);
     EXPECT_FALSE(game.m_objectiveManager->getMajorObjective(1)->m_complete);
     EXPECT_TRUE(game.m_objectiveManager->getMajorObjective(2)->m_complete);
@@ -193,6 +215,8 @@ TEST_F(LevelManagerTest, TheSavedGameLoadsTheSaveFileAndRewritesIt)
     std::string saved = work.read("TidelinSave.irr");
     EXPECT_EQ(saved.find("PlayerObject"), std::string::npos);
     EXPECT_EQ(saved.find("animatedMesh"), std::string::npos);
+    EXPECT_FALSE(meshVisibility(false));
+    EXPECT_TRUE(meshVisibility(true));
     // Rewritten at once with the objective states of the run.
     EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[0], 1);
     EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[1], 0);
