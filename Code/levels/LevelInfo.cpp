@@ -77,8 +77,20 @@ void LevelInfo::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
     if (Parent && Parent == SceneManager->getRootSceneNode() && game.m_levelManager)
         game.m_levelManager->m_levelInfo = this;
 
-    if (in->existsAttribute("NumberOfObjectives"))
+    if (in->existsAttribute("NumberOfObjectives")) {
         m_numberOfObjectives = in->getAttributeAsInt("NumberOfObjectives");
+        // A broken count must not allocate without end.
+        if (m_numberOfObjectives > MaxObjectives) {
+            if (IrrlichtDevice* device = game.getDevice()) {
+                core::stringc line = "Too many level objectives, keeping ";
+                line += MaxObjectives;
+                line += ": ";
+                line += m_numberOfObjectives;
+                device->getLogger()->log(line.c_str(), ELL_INFORMATION);
+            }
+            m_numberOfObjectives = MaxObjectives;
+        }
+    }
     for (int i = 0; i < 4; ++i)
         if (in->existsAttribute(MajorKeys[i]))
             m_majorObjectives[i] = in->getAttributeAsInt(MajorKeys[i]);

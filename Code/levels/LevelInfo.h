@@ -26,6 +26,9 @@ public:
     irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = 0,
                                   irr::scene::ISceneManager* newManager = 0) override;
 
+    // More objectives than this in a file are cut (and logged).
+    static const int MaxObjectives = 1000;
+
     int m_numberOfObjectives = 0;
     irr::core::list<Objective*> m_objectives;
     irr::core::aabbox3df m_boundingBox{-1, -1, -1, 1, 1, 1};

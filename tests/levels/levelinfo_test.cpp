@@ -35,6 +35,17 @@ TEST_F(LevelInfoTest, ObjectivesComeFromTheirPositionInTheFile)
         {"none", 0, {{"ObjectiveOneName", "Unused"}}, {}},
         {"negative", -2, {}, {}},
     };
+    {
+        // A broken count is cut, not allocated.
+        testutil::LogCatcher log(device);
+        io::IAttributes* in = newAttributes();
+        in->addInt("NumberOfObjectives", 2000000000);
+        LevelInfo* info = makeInfo();
+        info->deserializeAttributes(in);
+        in->drop();
+        EXPECT_EQ(info->m_objectives.size(), u32(LevelInfo::MaxObjectives));
+        EXPECT_TRUE(log.contains("Too many level objectives"));
+    }
     for (const ObjectiveCase& c : cases) {
         SCOPED_TRACE(c.label);
         io::IAttributes* in = newAttributes();
