@@ -166,7 +166,11 @@ TEST_F(SubLevelTest, LoadsItsFileUnderItselfAndKeepsItsOwnAttributes)
     // Written back: the holder is there, what it loaded is not, and it loads again.
     std::string saved = folder.file("saved.irr");
     ASSERT_TRUE(smgr->saveScene(saved.c_str()));
-    std::string text = folder.read("saved.irr");
+    std::string text;
+    for (char ch : folder.read("saved.irr"))
+        if (ch != 0) // written as UTF-32
+            text += ch;
+    ASSERT_NE(text.find("holder"), std::string::npos);
     EXPECT_EQ(text.find("chair"), std::string::npos);
     smgr->clear();
     ASSERT_TRUE(load(saved));

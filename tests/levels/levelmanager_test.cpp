@@ -44,6 +44,16 @@ protected:
         return "Bare.irr";
     }
 
+    // The save file's text: the engine writes it as UTF-32, the game's names are ASCII.
+    std::string savedText()
+    {
+        std::string text;
+        for (char ch : work.read("TidelinSave.irr"))
+            if (ch != 0)
+                text += ch;
+        return text;
+    }
+
     testutil::TempFolder work;
     LevelManager* lm = nullptr;
 };
@@ -212,9 +222,11 @@ TEST_F(LevelManagerTest, TheSavedGameLoadsTheSaveFileAndRewritesIt)
     for (scene::ISceneNode* n : root()->getChildren())
         players += n->getType() == PLAYER_OBJECT_ID;
     EXPECT_EQ(players, 1);
-    std::string saved = work.read("TidelinSave.irr");
+    const std::string saved = savedText();
+    ASSERT_NE(saved.find("PhysicsObject"), std::string::npos);
     EXPECT_EQ(saved.find("PlayerObject"), std::string::npos);
-    EXPECT_EQ(saved.find("animatedMesh"), std::string::npos);
+    EXPECT_EQ(saved.find("Corner crate"), std::string::npos) << "sub-level content is not saved";
+    EXPECT_NE(saved.find("named mesh"), std::string::npos);
     EXPECT_FALSE(meshVisibility(false));
     EXPECT_TRUE(meshVisibility(true));
     // Rewritten at once with the objective states of the run.
@@ -248,6 +260,39 @@ TEST_F(LevelManagerTest, TheTutorialRoomSettles)
     EXPECT_EQ(dynamic, 7);
     EXPECT_NEAR(smgr->getSceneNodeFromName("Crate on table")->getAbsolutePosition().Y, 5.f, 0.05f);
     EXPECT_NEAR(smgr->getSceneNodeFromName("Crate stacked")->getAbsolutePosition().Y, 3.f, 0.05f);
+}
+
+TEST_F(LevelManagerTest, EnteringTheDiningRoomSavesTheGame)
+{
+    const std::string level = leveltest::scene(node("LevelInfo", baseBlock("dining start", -1, "1, 2, 3")));
+    work.write("Content/Levels/L4DiningGL.irr", level);
+    work.write("Content/Levels/L4Dining.irr", level);
+    // Mounted afresh: the case-insensitive mount lists its files when it is added.
+    io::IFileSystem* fs = device->getFileSystem();
+    for (u32 i = fs->getFileArchiveCount(); i-- > 0;)
+        fs->removeFileArchive(i);
+    ASSERT_TRUE(Game::enterWorkFolder(fs, true));
+    struct Case {
+        const char* name;
+        bool saves;
+    } cases[] = {{"Content/Levels/L4DiningGL.irr", true},
+                 {"content/levels/l4dininggl.irr", true},
+                 {"content/levels/L4Dining.irr", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(work.file("TidelinSave.irr").c_str());
+        game.m_objectiveManager->getMajorObjective(3)->m_complete = true;
+        lm->loadLevel(c.name);
+        ASSERT_NE(lm->m_levelInfo, nullptr);
+        EXPECT_STREQ(lm->m_currentLevel.c_str(), c.name);
+        EXPECT_EQ(work.exists("TidelinSave.irr"), c.saves);
+        if (c.saves) {
+            EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[3], 1);
+            EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[0], 0);
+            EXPECT_NE(savedText().find("MajorObjective3"), std::string::npos);
+        }
+        lm->unloadLevel(true);
+    }
 }
 
 }
