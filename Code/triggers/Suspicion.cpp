@@ -50,9 +50,6 @@ void Suspicion::update()
 // The end scene has no meter.
 static bool isEndScene(const core::stringc& level) { return level.equals_ignore_case(EndScenePath); }
 
-// The level being played; the level manager does not name it yet.
-static core::stringc currentLevelPath() { return core::stringc(); }
-
 Suspicion::Layout Suspicion::layout(s32 h, f32 shown, const core::dimension2du& pictureSize)
 {
     Layout l;
@@ -74,7 +71,7 @@ void Suspicion::draw()
     video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
     if (!driver)
         return;
-    if (isEndScene(currentLevelPath()))
+    if (game.m_levelManager && isEndScene(game.m_levelManager->m_currentLevel))
         return;
     core::dimension2du size = m_meterTexture ? m_meterTexture->getOriginalSize() : core::dimension2du(0, 0);
     Layout l = layout(game.m_screenHeight, m_shown, size);

@@ -1,6 +1,7 @@
 #include "triggers/TriggerObject.h"
 
 #include "levels/NodeTypes.h"
+#include "levels/SceneTreeIterator.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Game.h"
 #include "triggers/TriggerAttributes.h"
@@ -54,33 +55,6 @@ core::list<core::stringc> conversionSplit(core::stringc text, char c)
     return pieces;
 }
 
-// ---------------------------------------------------------------- scene lookup
-
-static scene::ISceneNode* findInSubtree(scene::ISceneNode* node, s32 id, scene::ESCENE_NODE_TYPE type)
-{
-    const core::list<scene::ISceneNode*>& children = node->getChildren();
-    for (core::list<scene::ISceneNode*>::ConstIterator it = children.begin(); it != children.end(); ++it)
-        if (scene::ISceneNode* found = findInSubtree(*it, id, type))
-            return found;
-    return node->getID() == id && node->getType() == type ? node : nullptr;
-}
-
-// The first trigger with this id, children before their parents; logs the id when
-// there is none.
-static TriggerObject* findTrigger(s32 id)
-{
-    IrrlichtDevice* device = game.getDevice();
-    scene::ISceneManager* smgr = device ? device->getSceneManager() : nullptr;
-    scene::ISceneNode* found = smgr ? findInSubtree(smgr->getRootSceneNode(), id, TRIGGER_OBJECT_ID) : nullptr;
-    if (!found) {
-        if (device)
-            device->getLogger()->log((core::stringc("Could not find ID object: ") + core::stringc(id)).c_str(),
-                                     ELL_INFORMATION);
-        return nullptr;
-    }
-    return dynamic_cast<TriggerObject*>(found);
-}
-
 // ---------------------------------------------------------------- start expression
 
 void TriggerObject::TriggerActivityExpression::TriggerNode::stringToExpression(core::stringc text)
@@ -91,7 +65,7 @@ void TriggerObject::TriggerActivityExpression::TriggerNode::stringToExpression(c
         text.remove('!');
     }
     s32 id = s32(std::atoi(text.c_str()));
-    m_trigger = findTrigger(id);
+    m_trigger = dynamic_cast<TriggerObject*>(SceneTreeIterator::FindByIDType(id, TRIGGER_OBJECT_ID));
 }
 
 bool TriggerObject::TriggerActivityExpression::TriggerNode::evaluate(void*)
