@@ -1,6 +1,6 @@
 // The hand's guidance trigger: which objects become grab candidates and which are
 // marked suspicious, directly and through the kit's trigger report.
-#include "../physics/PhysicsTestUtil.h"
+#include "TriggerPhysicsFixture.h"
 #include "levels/PhysicsObject.h"
 #include "triggers/GuidanceTrigger.h"
 #include "TestUtil.h"
@@ -26,16 +26,11 @@ public:
     bool windowOpen = true;
 };
 
-class Guidance : public phystest::ManagerFixture {
+class Guidance : public triggertest::PhysicsFixture {
 protected:
     void SetUp() override
     {
-        ManagerFixture::SetUp();
-        device = testutil::createNullDevice();
-        ASSERT_NE(nullptr, device);
-        game.m_device = device;
-        smgr = device->getSceneManager();
-        scene()->setGravity(NxVec3(0, 0, 0));
+        PhysicsFixture::SetUp();
         hand = new GuidanceTrigger(core::vector3df(0, 0, 0), nullptr, smgr, -555);
     }
     void TearDown() override
@@ -43,9 +38,7 @@ protected:
         hand->drop();
         for (WatchedObject* o : objects)
             o->drop();
-        game.m_device = nullptr;
-        device->drop();
-        ManagerFixture::TearDown();
+        PhysicsFixture::TearDown();
     }
     WatchedObject* object(bool grabbable, float suspicion, bool isStatic = false)
     {
@@ -64,8 +57,6 @@ protected:
         return false;
     }
 
-    IrrlichtDevice* device = nullptr;
-    scene::ISceneManager* smgr = nullptr;
     GuidanceTrigger* hand = nullptr;
     std::vector<WatchedObject*> objects;
 };

@@ -1,32 +1,18 @@
 // The trigger's physics volume over the real kit: its size and pose from the
 // node, following the node, and the nodes that enter and leave it.
-#include "TriggerFixture.h"
-#include "../physics/PhysicsTestUtil.h"
+#include "triggers/TriggerObject.h"
+#include "TriggerPhysicsFixture.h"
 #include "levels/NodeTypes.h"
+
+#include <cmath>
 
 using namespace irr;
 using core::vector3df;
 
 namespace {
 
-class TriggerBody : public phystest::ManagerFixture {
+class TriggerBody : public triggertest::PhysicsFixture {
 protected:
-    void SetUp() override
-    {
-        ManagerFixture::SetUp();
-        device = testutil::createNullDevice();
-        ASSERT_NE(nullptr, device);
-        game.m_device = device;
-        smgr = device->getSceneManager();
-        scene()->setGravity(NxVec3(0, 0, 0));
-    }
-    void TearDown() override
-    {
-        smgr->clear();
-        game.m_device = nullptr;
-        device->drop();
-        ManagerFixture::TearDown();
-    }
     TriggerObject* make(const char* condition, vector3df position, vector3df rotation, vector3df scale,
                         scene::ISceneNode* parent = nullptr)
     {
@@ -58,9 +44,6 @@ protected:
         a->userData = node;
         return a;
     }
-
-    IrrlichtDevice* device = nullptr;
-    scene::ISceneManager* smgr = nullptr;
 };
 
 TEST_F(TriggerBody, BoxIsTheNodesScaleAtItsPose)
