@@ -1,6 +1,7 @@
 #include "triggers/Suspicion.h"
 
 #include "levels/LevelManager.h"
+#include "physics/ITideBodyNode.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
 
@@ -14,6 +15,11 @@ Suspicion::Suspicion() : m_level(0.f), m_shown(0.f), m_raised(false), m_meterTex
     IrrlichtDevice* device = game.getDevice();
     if (device && device->getVideoDriver())
         m_meterTexture = device->getVideoDriver()->getTexture(MeterPicture);
+}
+
+Suspicion* Suspicion::ofPlayer()
+{
+    return game.m_player ? dynamic_cast<Suspicion*>(game.m_player->getSuspicion()) : nullptr;
 }
 
 ISuspicionMeter* Suspicion::increase(float amount)

@@ -28,6 +28,9 @@ public:
     // The bar and its picture at the top left (nothing in the end scene).
     void draw();
 
+    // The current player's meter, or null between levels.
+    static Suspicion* ofPlayer();
+
     // The meter's rectangles for a screen height, a shown value and the picture's size.
     struct Layout {
         irr::core::recti bar;

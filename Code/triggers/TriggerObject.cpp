@@ -99,8 +99,8 @@ TriggerObject::~TriggerObject()
                 image->setVisible(false);
                 image->remove();
             }
-        if (m_eventKind == TRIGGER_END_POPUP_SCREEN && m_popupTexture && game.getDevice())
-            game.getDevice()->getVideoDriver()->removeTexture(m_popupTexture);
+        // The pop-up picture stays in the driver's cache: another trigger may show
+        // the same file, and unused textures go when the level's meshes are dropped.
     }
     // The actor stays with the physics scene; unlink it so a later report cannot
     // reach this node.

@@ -84,6 +84,31 @@ TEST(Suspicion, MeterLayoutScalesWithTheScreenHeight)
     EXPECT_EQ(core::recti(25, 25, 425, 225), big.picture);
 }
 
+namespace {
+class BodyWithMeter : public ITideBodyNode {
+public:
+    BodyWithMeter() : ITideBodyNode(nullptr, nullptr) {}
+    void render() override {}
+    const core::aabbox3df& getBoundingBox() const override { return m_box; }
+    ISuspicionMeter* getSuspicion() override { return &meter; }
+    Suspicion meter;
+
+private:
+    core::aabbox3df m_box;
+};
+}
+
+TEST(Suspicion, ThePlayersMeterIsFoundThroughTheBody)
+{
+    ASSERT_EQ(nullptr, game.m_player);
+    EXPECT_EQ(nullptr, Suspicion::ofPlayer());
+    BodyWithMeter* body = new BodyWithMeter();
+    game.m_player = body;
+    EXPECT_EQ(&body->meter, Suspicion::ofPlayer());
+    game.m_player = nullptr;
+    body->drop();
+}
+
 TEST(Suspicion, WorksWithoutDeviceOrSound)
 {
     ASSERT_EQ(nullptr, game.getDevice());

@@ -466,6 +466,14 @@ TEST_F(Trigger, StartExpressionReadsOtherTriggersActiveFlags)
         {"!77", true, true, false},
         {"4 && 0", true, false, false},
         {"4 & 0 | !0", true, false, true},
+        {"!", true, false, true},            // no digits: trigger 0, negated
+        // The spaces between stray delimiters are operands too: trigger 0.
+        {"4 &&& | | &", true, false, false},
+        {"4 &&& | | &", true, true, true},
+        {"4&&&||&", true, false, true},
+        {"4 && ! || x!", false, true, true}, // "x!" names trigger 0
+        {"+4", true, false, true},
+        {"4.9", true, false, true},
     };
     for (const auto& c : cases) {
         four->m_condMet = c.fourActive;
