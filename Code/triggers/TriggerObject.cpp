@@ -322,6 +322,13 @@ void TriggerObject::buildStartExpression()
 
 void TriggerObject::CreateTriggerBody()
 {
+    // Read again: a volume from an earlier reading stays in the physics scene, but
+    // no longer reports to this node.
+    if (m_actor) {
+        if (m_actor->isAlive())
+            m_actor->userData = nullptr;
+        m_actor = nullptr;
+    }
     if (m_condition != TRIGGER_CONDITION_PLAYER_COLLIDE && m_condition != TRIGGER_CONDITION_OBJECT_INSIDE &&
         m_condition != TRIGGER_CONDITION_OBJECT_OUTSIDE)
         return;

@@ -87,6 +87,21 @@ TEST_F(TriggerBody, OnlyTheCollisionConditionsHaveAVolume)
         TriggerObject* t = make(c.condition, vector3df(0, 0, 0), vector3df(0, 0, 0), vector3df(1, 1, 1));
         EXPECT_EQ(c.volume, t->m_actor != nullptr) << c.condition;
     }
+    // Read again, the trigger has one volume: the one of its new reading.
+    TriggerObject* again = make("On Player Collide", vector3df(0, 0, 0), vector3df(0, 0, 0), vector3df(1, 1, 1));
+    NxActor* old = again->m_actor;
+    io::IAttributes* a = device->getFileSystem()->createEmptyAttributes();
+    again->serializeAttributes(a);
+    a->setAttribute("TriggerCondition", "Immediately");
+    again->deserializeAttributes(a);
+    EXPECT_EQ(nullptr, again->m_actor);
+    EXPECT_EQ(nullptr, old->userData);
+    a->setAttribute("TriggerCondition", "On Object Outside");
+    again->deserializeAttributes(a);
+    ASSERT_NE(nullptr, again->m_actor);
+    EXPECT_NE(old, again->m_actor);
+    a->drop();
+
     // Without physics there is no volume and nothing breaks.
     game.m_physicsManager = nullptr;
     TriggerObject* t = make("On Player Collide", vector3df(0, 0, 0), vector3df(0, 0, 0), vector3df(1, 1, 1));
