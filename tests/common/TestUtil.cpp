@@ -53,6 +53,14 @@ bool TempFolder::addBuiltContent() const
 
 std::string buildFolder() { return TIDE_BUILD_DIR; }
 
+namespace {
+bool g_audioOutputSwitched = false;
+}
+
+void markAudioOutputSwitched() { g_audioOutputSwitched = true; }
+
+bool audioOutputSwitched() { return g_audioOutputSwitched; }
+
 int countTopLevelWindows()
 {
     Display* display = XOpenDisplay(nullptr);
