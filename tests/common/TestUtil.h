@@ -15,8 +15,9 @@ public:
     void write(const std::string& name, const std::string& text) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
-    // Gives the folder the build's Content/ (hard-linked: fast, and real folders
-    // for the engine's case-insensitive mount, which does not follow symlinks).
+    // Gives the folder the build's Content/: hard-linked where the file system
+    // allows it (fast, and real folders for the engine's case-insensitive mount,
+    // which does not follow symlinks), copied where it does not.
     bool addBuiltContent() const;
 
 private:
