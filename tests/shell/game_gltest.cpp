@@ -203,8 +203,8 @@ TEST_F(GameRunTest, FrameDrawsInOrderOnlyAfterAStepAndReopensInput)
     swapIn(game.m_screenManager, new DrawScreens());
     swapIn(game.m_videoMaster, new DrawVideo());
     swapIn(game.m_levelManager, new DrawLevels());
-    // Let the window become active.
-    for (int i = 0; i < 50 && !game.getDevice()->isWindowActive(); ++i) {
+    // Let the window become active (a loaded machine can take a few seconds).
+    for (int i = 0; i < 500 && !game.getDevice()->isWindowActive(); ++i) {
         game.isRunning();
         ::usleep(10000);
     }
