@@ -20,8 +20,12 @@ const char* const kRequiredKeys[] = {
     "DisableSound", "CamInvertedX", "DisableFastPhysics", "SFXVolume", "NewGame", "ShaderLevel",
 };
 
-// Turns the engine writer's wide-character output (with its byte-order mark) into UTF-8.
-std::string utf8FromEngineText(const char* data, size_t bytes)
+// Turns the engine writer's wide-character output (with its byte-order mark) into
+// 8-bit text. The engine reads a file without a byte-order mark one byte per
+// character, so a character up to 0xFF is written as that one byte and a value
+// reads back as it was written. A wider character (never one the game writes)
+// goes out as UTF-8 and reads back as its bytes.
+std::string eightBitFromEngineText(const char* data, size_t bytes)
 {
     std::string out;
     const size_t unit = sizeof(wchar_t);
@@ -31,7 +35,7 @@ std::string utf8FromEngineText(const char* data, size_t bytes)
         std::uint32_t c = std::uint32_t(wc);
         if (c == 0xFEFF)
             continue;
-        if (c < 0x80) {
+        if (c < 0x100) {
             out += char(c);
         } else if (c < 0x800) {
             out += char(0xC0 | (c >> 6));
@@ -169,7 +173,7 @@ bool Config::save() const
     const std::string finalPath = fs->getAbsolutePath(kFileName).c_str();
 
     // The engine's writer puts out wide characters (UTF-32 here); write the same
-    // XML as UTF-8 so the file stays plain text.
+    // XML as 8-bit text so the file stays plain text.
     std::vector<char> wide(1 << 20);
     io::IWriteFile* memory = fs->createMemoryWriteFile(wide.data(), s32(wide.size()), kFileName, false);
     bool ok = false;
@@ -185,7 +189,7 @@ bool Config::save() const
     nullDevice->drop();
     if (!ok || used <= 0 || used >= long(wide.size()))
         return false;
-    const std::string text = utf8FromEngineText(wide.data(), size_t(used));
+    const std::string text = eightBitFromEngineText(wide.data(), size_t(used));
 
     FILE* f = std::fopen(tempPath.c_str(), "wb");
     if (!f)

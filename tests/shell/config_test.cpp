@@ -142,6 +142,22 @@ TEST_F(ConfigTest, ExtraKeysSurviveASave)
     EXPECT_FLOAT_EQ(again.m_attributes->getAttributeAsFloat("SFXVolume"), 0.25f);
 }
 
+TEST_F(ConfigTest, TextBeyondAsciiComesBackAsItWasAfterEverySave)
+{
+    // A hand-edited key with a Latin-1 byte and a UTF-8 pair: each save writes
+    // the bytes it read, so nothing grows or changes from run to run.
+    const std::string value = "Ad\xe9le Z\xc3\xbc";
+    dir.write("config.xml", configXml(fullBody("", "<string name=\"PlayerName\" value=\"" + value + "\" />\n")));
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        Config config;
+        ASSERT_TRUE(config.load());
+        EXPECT_EQ(core::stringc(config.m_attributes->getAttributeAsString("PlayerName")), value.c_str());
+        ASSERT_TRUE(config.save());
+        EXPECT_NE(dir.read("config.xml").find("value=\"" + value + "\""), std::string::npos);
+    }
+}
+
 TEST_F(ConfigTest, OutOfRangeValuesAreClampedOnReading)
 {
     struct Case { const char* key; const char* type; const char* value; float expected; };
