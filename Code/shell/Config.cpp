@@ -1,5 +1,6 @@
 #include "shell/Config.h"
 #include "shell/Game.h"
+#include "shell/engine/GuardedXml.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -121,9 +122,14 @@ bool Config::load()
     io::IFileSystem* fs = device->getFileSystem();
     Game::enterWorkFolder(fs, false);
 
+    // The file may have been edited by hand: read it through the guarded reader.
     io::IXMLReader* reader = nullptr;
-    for (int i = 0; i < 10 && !reader; ++i)
-        reader = fs->createXMLReader(kFileName);
+    for (int i = 0; i < 10 && !reader; ++i) {
+        if (io::IReadFile* file = fs->createAndOpenFile(kFileName)) {
+            reader = createGuardedXMLReader(fs, file);
+            file->drop();
+        }
+    }
 
     if (m_attributes)
         m_attributes->drop();

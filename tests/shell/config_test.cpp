@@ -83,6 +83,10 @@ TEST_F(ConfigTest, BrokenOrIncompleteFilesAreReplacedWithDefaults)
         {"wrong element", true, "<?xml version=\"1.0\"?>\n<attributes>\n" + fullBody() + "</attributes>\n"},
         {"missing ShaderLevel", true, configXml(fullBody("ShaderLevel"))},
         {"missing ScreenWidth", true, configXml(fullBody("ScreenWidth"))},
+        // Broken by hand: the engine's XML reader must not be handed these as they are.
+        {"comment closed too soon", true, configXml(fullBody() + "<!>\n")},
+        {"cut off inside a tag", true, "<?xml version=\"1.0\"?>\n<Game>\n" + fullBody().substr(0, 60)},
+        {"cut off inside a comment", true, "<?xml version=\"1.0\"?>\n<Game>\n<!-- <<<"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
