@@ -66,10 +66,10 @@ struct YuvTables {
 };
 const YuvTables kYuv;
 
-inline unsigned char clamp8(int v)
+inline unsigned clamp8(int v)
 {
     v >>= 8;
-    return (unsigned char)(v < 0 ? 0 : (v > 255 ? 255 : v));
+    return unsigned(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
 const double kAudioLead = 1.0; // seconds of sound handed over ahead of the clock
@@ -505,21 +505,37 @@ void TheoraVideoClip::convertFrame(TheoraVideoFrame& frame)
     int ys = (d.info.pixel_fmt == TH_PF_420) ? 1 : 0;
     int px = int(d.info.pic_x), py = int(d.info.pic_y);
     unsigned char* out = frame.m_buffer.data();
+    auto pixel = [](unsigned char* o, int c, int b, int g, int r) {
+        // Blue, green, red, alpha in memory order.
+        uint32_t v = uint32_t(clamp8(c + b)) | uint32_t(clamp8(c + g)) << 8 | uint32_t(clamp8(c + r)) << 16 |
+                     0xff000000u;
+        std::memcpy(o, &v, 4);
+    };
     for (int y = 0; y < m_height; ++y) {
         int fy = py + y;
         const unsigned char* yr = yuv[0].data + ptrdiff_t(fy) * yuv[0].stride;
         const unsigned char* ur = yuv[1].data + ptrdiff_t(fy >> ys) * yuv[1].stride;
         const unsigned char* vr = yuv[2].data + ptrdiff_t(fy >> ys) * yuv[2].stride;
-        for (int x = 0; x < m_width; ++x) {
-            int fx = px + x;
-            int c = kYuv.y[yr[fx]];
-            int u = ur[fx >> xs], v = vr[fx >> xs];
-            out[0] = clamp8(c + kYuv.bu[u]);
-            out[1] = clamp8(c + kYuv.gu[u] + kYuv.gv[v]);
-            out[2] = clamp8(c + kYuv.rv[v]);
-            out[3] = 255;
+        int x = 0;
+        auto single = [&](int at) {
+            int fx = px + at, u = ur[fx >> xs], v = vr[fx >> xs];
+            pixel(out, kYuv.y[yr[fx]], kYuv.bu[u], kYuv.gu[u] + kYuv.gv[v], kYuv.rv[v]);
             out += 4;
+        };
+        if (xs && (px & 1))
+            single(x++);
+        if (xs) {
+            // Two pixels share one chroma sample.
+            for (; x + 1 < m_width; x += 2) {
+                int fx = px + x, u = ur[fx >> 1], v = vr[fx >> 1];
+                int b = kYuv.bu[u], g = kYuv.gu[u] + kYuv.gv[v], r = kYuv.rv[v];
+                pixel(out, kYuv.y[yr[fx]], b, g, r);
+                pixel(out + 4, kYuv.y[yr[fx + 1]], b, g, r);
+                out += 8;
+            }
         }
+        for (; x < m_width; ++x)
+            single(x);
     }
 }
 
