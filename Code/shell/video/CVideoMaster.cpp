@@ -118,6 +118,8 @@ bool CVideoMaster::textureSize(E_SCALE_MODE mode, const core::dimension2du& pict
 video::ITexture* CVideoMaster::addVideoClip(const io::path& fileName, core::stringc& clipName, E_SCALE_MODE scaleMode,
                                             bool loop, bool playAtOnce, bool readWholeFileIntoMemory)
 {
+    if (!m_videoManager)
+        return nullptr;
     if (clipName.size() < 2) {
         clipName = "clip";
         clipName += m_clipCounter++;
@@ -211,6 +213,8 @@ video::ITexture* CVideoMaster::getTextureByName(const core::stringc& name) const
 
 void CVideoMaster::update()
 {
+    if (!m_videoManager)
+        return; // a stand-in made without a device
     processFrames();
     const u32 t = now();
     f32 dt = f32(u32(t - m_lastTime)) / 1000.f;

@@ -422,7 +422,8 @@ TheoraVideoFrame* TheoraVideoClip::getNextFrame()
 
 void TheoraVideoClip::popFrame()
 {
-    if (m_ready.empty())
+    // Frames of the next pass of a looping clip wait for the wrap.
+    if (m_ready.empty() || m_ready.front()->m_loop != m_loop)
         return;
     TheoraVideoFrame* f = m_ready.front();
     m_ready.pop_front();
