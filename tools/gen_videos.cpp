@@ -27,13 +27,7 @@ void copyOut(const tool::Image& img, std::uint32_t* argb) { std::copy(img.px.beg
 // Dusk over the water: a moon rises, a paper boat drifts across, waves roll.
 bool cutScene(const std::string& file)
 {
-    tool::ClipSpec spec;
-    spec.width = 640;
-    spec.height = 360;
-    spec.frames = 96;
-    spec.quality = 20;
-    spec.channels = 1;
-    spec.rate = 22050;
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
     auto draw = [&](int f, std::uint32_t* out) {
         float t = float(f) / float(spec.frames);
         tool::Image img(spec.width, spec.height);
@@ -65,13 +59,7 @@ bool cutScene(const std::string& file)
 // The lights go out: red fading to black while a lantern falls.
 bool gameOver(const std::string& file)
 {
-    tool::ClipSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.frames = 72;
-    spec.quality = 20;
-    spec.channels = 1;
-    spec.rate = 22050;
+    const tool::ClipSpec spec = tool::ClipSpec::of(320, 240, 72, 1, 20);
     auto draw = [&](int f, std::uint32_t* out) {
         float t = float(f) / float(spec.frames);
         tool::Image img(spec.width, spec.height);

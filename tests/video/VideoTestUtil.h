@@ -34,14 +34,9 @@ inline int frameOf(TheoraVideoFrame* frame)
 inline bool writeCountingClip(const std::string& file, int frames, int fps, int channels = 0, int rate = 22050,
                               int width = 64, int height = 48)
 {
-    tool::ClipSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.frames = frames;
+    tool::ClipSpec spec = tool::ClipSpec::of(width, height, frames, channels, 48);
     spec.fpsNum = fps;
-    spec.channels = channels;
     spec.rate = rate;
-    spec.quality = 48;
     return tool::writeTheoraClip(
         file, spec, [&](int f, std::uint32_t* px) { greyFrame(f, px, width * height); },
         [&](int c, long i) { return 0.5f * std::sin(0.05f * float(i) + float(c)); });

@@ -46,12 +46,7 @@ TEST(VideoDraw, FullScreenClipShowsItsFrameColours)
     ASSERT_NE(device, nullptr);
 
     testutil::TempFolder dir;
-    tool::ClipSpec spec;
-    spec.width = 64;
-    spec.height = 48;
-    spec.frames = 4;
-    spec.channels = 0;
-    spec.quality = 56;
+    const tool::ClipSpec spec = tool::ClipSpec::of(64, 48, 4, 0, 56);
     std::string file = dir.file("flags.ogg");
     ASSERT_TRUE(tool::writeTheoraClip(
         file, spec,

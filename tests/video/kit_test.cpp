@@ -36,14 +36,9 @@ TEST_F(KitTest, PictureIsCroppedToTheStreamsPictureRectangle)
 {
     // A 200x120 picture at (8, 8) in a 208x128 coded frame whose border is red;
     // the picture is blue above, green below.
-    tool::ClipSpec spec;
-    spec.width = 200;
-    spec.height = 120;
+    tool::ClipSpec spec = tool::ClipSpec::of(200, 120, 2, 0, 56);
     spec.picX = 8;
     spec.picY = 8;
-    spec.frames = 2;
-    spec.channels = 0;
-    spec.quality = 56;
     spec.border = 0xffff0000u;
     std::string file = dir.file("crop.ogg");
     ASSERT_TRUE(tool::writeTheoraClip(
@@ -288,12 +283,7 @@ TEST_F(KitTest, LoopingSoundRepeatsEveryPass)
 TEST_F(KitTest, TruncatedFilesPlayWhatTheyHoldAndEnd)
 {
     // Noisy pictures, so the clip spans many pages of both streams.
-    tool::ClipSpec spec;
-    spec.width = 96;
-    spec.height = 64;
-    spec.frames = 24;
-    spec.channels = 1;
-    spec.quality = 60;
+    const tool::ClipSpec spec = tool::ClipSpec::of(96, 64, 24, 1, 60);
     std::uint32_t seed = 1;
     std::string file = dir.file("noise.ogg");
     ASSERT_TRUE(tool::writeTheoraClip(

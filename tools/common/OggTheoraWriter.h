@@ -18,6 +18,18 @@ struct ClipSpec {
     float audioQuality = 0.0f; // Vorbis -0.1..1
     // Fill the frame outside the picture with this colour (0xAARRGGBB).
     std::uint32_t border = 0xff000000;
+
+    // The usual fields in one go (mono 22050 Hz sound when channels is 1).
+    static ClipSpec of(int width, int height, int frames, int channels, int quality)
+    {
+        ClipSpec s;
+        s.width = width;
+        s.height = height;
+        s.frames = frames;
+        s.channels = channels;
+        s.quality = quality;
+        return s;
+    }
 };
 
 // Draws picture `frame` into `argb` (width * height, rows top first, 0xAARRGGBB).
