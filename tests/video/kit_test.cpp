@@ -261,6 +261,27 @@ TEST_F(KitTest, SoundReachesTheAudioInterfaceInFull)
     }
 }
 
+TEST_F(KitTest, AStoppedClipHandsOverNoSoundEvenWhenItsQueueWrapsAround)
+{
+    // Two frames: filling the frame queue runs through the clip more than once.
+    std::string file = dir.file("short.ogg");
+    ASSERT_TRUE(writeCountingClip(file, 2, 12, 1, 22050));
+    RecordingFactory factory;
+    manager.setAudioInterfaceFactory(&factory);
+    TheoraVideoClip* clip = open(file);
+    ASSERT_NE(clip, nullptr);
+    clip->setAutoRestart(true);
+    clip->stop();
+    for (int i = 0; i < 3; ++i)
+        manager.update(0.1f);
+    EXPECT_EQ(factory.samples, 0);
+    clip->play();
+    manager.update(0.f);
+    EXPECT_GE(factory.samples, 22050 / 6) << "the first pass at once";
+    manager.destroyVideoClip(clip);
+    manager.setAudioInterfaceFactory(nullptr);
+}
+
 TEST_F(KitTest, LoopingSoundRepeatsEveryPass)
 {
     std::string file = dir.file("sound.ogg");

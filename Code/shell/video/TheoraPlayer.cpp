@@ -584,8 +584,9 @@ void TheoraVideoClip::feedAudio(bool drain)
         if (op.e_o_s && op.granulepos >= 0)
             d.audioEndAt = op.granulepos;
     }
-    // Hand over what belongs to the pass the clock is in.
-    while (!d.pending.empty() && d.pending.front().loop == m_loop) {
+    // Hand over what belongs to the pass the clock is in, only while playing
+    // (the first buffer starts the sound).
+    while (!m_paused && !d.pending.empty() && d.pending.front().loop == m_loop) {
         AudioChunk& chunk = d.pending.front();
         std::vector<float*> ptrs;
         for (auto& ch : chunk.channels)
