@@ -1,6 +1,219 @@
 #include "levels/LevelManager.h"
+#include "levels/LevelInfo.h"
+#include "levels/NodeTypes.h"
+#include "levels/ObjectFactory.h"
+#include "levels/PlayerStandIn.h"
+#include "physics/PhysicsManager.h"
+#include "render/EffectHandler.h"
+#include "shell/Config.h"
+#include "shell/Game.h"
+#include "shell/SoundManager.h"
+#include "triggers/ObjectiveManager.h"
 
-LevelManager::LevelManager() = default;
-LevelManager::~LevelManager() = default;
+#include <cstdio>
+
+using namespace irr;
+
+const char* const LevelManager::FirstLevel = "content/levels/L0Tutorial.irr";
+const char* const LevelManager::SavedGameLevel = "content/levels/DiningSaved.irr";
+const char* const LevelManager::DiningLevel = "content/levels/L4Dining.irr";
+const char* const LevelManager::DiningLevelGL = "Content/Levels/L4DiningGL.irr";
+const char* const LevelManager::EndLevel = "Content/Levels/L5End.irr";
+
+namespace {
+const char* const FootMeshes[] = {"Content/Models/Tidelin/TidelinLegFoot.obj",
+                                  "Content/Models/Tidelin/TidelinLegFootRight.obj"};
+
+scene::ISceneManager* sceneManager()
+{
+    IrrlichtDevice* device = game.getDevice();
+    return device ? device->getSceneManager() : nullptr;
+}
+
+bool physicsEnabled() { return game.m_physicsManager && game.m_physicsManager->m_bEnabled; }
+
+// The rotation of a node's absolute transformation in degrees, negative angles
+// raised by 360.
+core::vector3df absoluteRotation(scene::ISceneNode* node)
+{
+    core::vector3df r = node->getAbsoluteTransformation().getRotationDegrees();
+    if (r.X < 0.f) r.X += 360.f;
+    if (r.Y < 0.f) r.Y += 360.f;
+    if (r.Z < 0.f) r.Z += 360.f;
+    return r;
+}
+}
+
+bool LevelManager::sameLevelName(const core::stringc& a, const core::stringc& b)
+{
+    return a.equals_ignore_case(b);
+}
+
+LevelManager::LevelManager() : m_dataSerializer(new DataSerializer)
+{
+    bool newGame = true;
+    if (game.m_config && game.m_config->m_attributes &&
+        game.m_config->m_attributes->existsAttribute("NewGame"))
+        newGame = game.m_config->m_attributes->getAttributeAsBool("NewGame");
+    m_currentLevel = newGame ? FirstLevel : SavedGameLevel;
+}
+
+LevelManager::~LevelManager()
+{
+    delete m_dataSerializer;
+}
+
+int LevelManager::loadLevel(const core::stringc& level)
+{
+    scene::ISceneManager* smgr = sceneManager();
+    if (!smgr)
+        return 0;
+    scene::ISceneNode* root = smgr->getRootSceneNode();
+
+    const core::stringc previous = m_currentLevel;
+    io::IFileSystem* fs = smgr->getFileSystem();
+    // Continue without a save file starts a new game.
+    core::stringc name = level;
+    if (sameLevelName(name, SavedGameLevel) && !fs->existFile(m_saveFilePath.c_str()))
+        name = FirstLevel;
+    m_currentLevel = name;
+
+    if (sameLevelName(name, EndLevel) && game.m_soundManager)
+        game.m_soundManager->fadeMusicOut(1.0f);
+
+    const bool savedGame = sameLevelName(name, SavedGameLevel);
+    const bool loaded = smgr->loadScene((savedGame ? m_saveFilePath : name).c_str(), m_dataSerializer);
+    if (!loaded) {
+        const core::stringc path = sameLevelName(previous, SavedGameLevel) ? m_saveFilePath : previous;
+        smgr->loadScene(path.c_str(), m_dataSerializer);
+        m_currentLevel = previous;
+    }
+    const bool loadedSavedGame = loaded && savedGame;
+
+    if (loadedSavedGame && m_levelInfo && game.m_objectiveManager) {
+        for (int i = 0; i < 4; ++i)
+            if (m_levelInfo->m_majorObjectives[i] != 0)
+                if (MajorObjective* o = game.m_objectiveManager->getMajorObjective(i))
+                    o->m_complete = true;
+    }
+
+    // The spawn: a checkpoint, else the level info, else high above the origin.
+    core::vector3df spawnRotation(0, 0, 0);
+    core::vector3df spawnPosition(0, 100, 0);
+    if (m_levelInfo) {
+        m_levelInfo->updateAbsolutePosition();
+        spawnPosition = m_levelInfo->getAbsolutePosition();
+        spawnRotation = absoluteRotation(m_levelInfo);
+    }
+    if (!m_hasCheckpoint) {
+        if (savedGame) {
+            const core::list<scene::ISceneNode*>& children = root->getChildren();
+            for (auto it = children.begin(); it != children.end(); ++it)
+                if ((*it)->getType() == scene::ESNT_ANIMATED_MESH && core::stringc((*it)->getName()).empty())
+                    (*it)->setVisible(false);
+        }
+        if (physicsEnabled())
+            game.m_player = new PlayerStandIn(spawnPosition, spawnRotation, root, smgr, -1);
+    } else {
+        game.m_player = new PlayerStandIn(m_checkpointPosition, spawnRotation, root, smgr, -1);
+    }
+
+    if (physicsEnabled() && m_levelInfo) {
+        video::IVideoDriver* driver = game.getDevice()->getVideoDriver();
+        const char* dining = driver->getDriverType() == video::EDT_DIRECT3D9 ? DiningLevel : DiningLevelGL;
+        if (sameLevelName(m_currentLevel, dining) || sameLevelName(m_currentLevel, SavedGameLevel)) {
+            if (game.m_objectiveManager)
+                for (int i = 0; i < 4; ++i) {
+                    MajorObjective* o = game.m_objectiveManager->getMajorObjective(i);
+                    m_levelInfo->m_majorObjectives[i] = (o && o->m_complete) ? 1 : 0;
+                }
+            saveLevel();
+        }
+    }
+
+    smgr->setAmbientLight(video::SColorf(127.f / 255.f, 127.f / 255.f, 127.f / 255.f, 1.f));
+    game.createShadowCam();
+    if (m_levelInfo)
+        createShadowLight(m_levelInfo->m_shadowLightPosition, m_levelInfo->m_shadowLightTarget);
+    if (game.m_physicsManager)
+        game.m_physicsManager->UpdatePhysX();
+    return 0;
+}
+
+int LevelManager::unloadLevel(bool emptyMeshCache)
+{
+    scene::ISceneManager* smgr = sceneManager();
+    if (!smgr)
+        return 0;
+    scene::IMeshCache* cache = smgr->getMeshCache();
+    // Only what is cached: asking the scene manager would load the feet just to drop them.
+    for (const char* name : FootMeshes)
+        if (scene::IAnimatedMesh* mesh = cache->getMeshByName(name))
+            cache->removeMesh(mesh);
+
+    smgr->clear();
+    if (game.m_player) {
+        delete game.m_player;
+        game.m_player = nullptr;
+    }
+    if (game.m_physicsManager) {
+        game.m_physicsManager->ClearScene();
+        game.m_physicsManager->CreateScene();
+    }
+    m_levelInfo = nullptr;
+    if (game.m_effectHandler) {
+        game.m_effectHandler->m_shadowNodes.clear();
+    }
+    if (emptyMeshCache)
+        cache->clear();
+    return 0;
+}
+
+int LevelManager::restartLevel(bool forgetCheckpoints)
+{
+    unloadLevel(false);
+    if (forgetCheckpoints) {
+        m_checkpointMask = 0;
+        m_hasCheckpoint = false;
+    }
+    core::stringc level = m_currentLevel;
+    loadLevel(level);
+    return 0;
+}
+
+void LevelManager::createShadowLight(const core::vector3df& position, const core::vector3df& target)
+{
+    EffectHandler* effects = game.m_effectHandler;
+    if (!effects)
+        return;
+    effects->m_shadowLights.clear();
+
+    s32 resolution = 1024;
+    if (game.m_config && game.m_config->m_attributes)
+        resolution = game.m_config->m_attributes->getAttributeAsInt("ShadowQuality");
+    // Directional (far value 1), orthographic, 4300 degrees' worth of radians wide.
+    const f32 width = 4300.f * core::PI / 180.f;
+    SShadowLight light(u32(resolution), position, target, video::SColorf(1.f, 1.f, 1.f, 0.f), 300.f, 425.f, width);
+    effects->m_shadowLights.push_back(light);
+}
+
+int LevelManager::saveLevel()
+{
+    scene::ISceneManager* smgr = sceneManager();
+    if (!smgr || !m_levelInfo || !game.m_player)
+        return 0;
+    m_levelInfo->setPosition(game.m_player->getPosition());
+    // Written beside and renamed into place, so a failed write keeps the old save.
+    core::stringc temp = m_saveFilePath + ".tmp";
+    bool written = smgr->saveScene(temp.c_str(), nullptr);
+    if (written)
+        written = std::rename(temp.c_str(), m_saveFilePath.c_str()) == 0;
+    else
+        std::remove(temp.c_str());
+    if (written && game.m_config && game.m_config->m_attributes)
+        game.m_config->m_attributes->setAttribute("NewGame", false);
+    return 0;
+}
+
 void LevelManager::update() {}
 void LevelManager::drawLevelTransition() {}

@@ -33,3 +33,7 @@ constexpr const char* WayPointObjectTypeName = "WayPointObject";
 constexpr const char* PathAgentTypeName = "PathAgent";
 constexpr const char* ScreenObjectTypeName = "ScreenObject";
 constexpr const char* ScreenInfoTypeName = "ScreenInfo";
+
+// Recognised in scene files, but no node is made for them.
+const irr::scene::ESCENE_NODE_TYPE WAY_POINT_CODE = TIDE_NODE_ID('w', 'y', 'p', 't');
+const irr::scene::ESCENE_NODE_TYPE PATH_AGENT_CODE = TIDE_NODE_ID('p', 'a', 't', 'h');

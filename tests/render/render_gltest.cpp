@@ -298,7 +298,9 @@ TEST_F(GlRender, ShadowLightFollowsTheCameraTarget)
     smgr->addCameraSceneNode(nullptr, {5, 20, -20}, {5, 0, 5});
     eh.addShadowToNode(smgr->addCubeSceneNode(4.f));
     addLight({0, 10, 0});
-    LevelInfo info;
+    // The scene holds the node.
+    LevelInfo& info = *new LevelInfo(smgr->getRootSceneNode(), smgr, -1);
+    info.drop();
     info.m_shadowLightPosition = {0, 10, 0};
     info.m_shadowLightTarget = {0, 0, 0};
     game.m_levelManager = new LevelManager();

@@ -250,7 +250,9 @@ TEST_F(ShaderFixture, PhongConstantsByLevel)
     for (const char* version : {"4.5", "1.5"}) {
         makeManager(version);
         game.m_levelManager = new LevelManager();
-        LevelInfo info;
+        // The scene holds the node.
+        LevelInfo& info = *new LevelInfo(smgr->getRootSceneNode(), smgr, -1);
+        info.drop();
         game.m_levelManager->m_levelInfo = &info;
         game.m_effectHandler->m_shadowLights.push_back(
             SShadowLight(2048, {0, 10, 0}, {0, 0, 0}, video::SColorf(1, 1, 1, 0), 300, 425, 75.049f));

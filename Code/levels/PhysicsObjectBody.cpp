@@ -1,0 +1,179 @@
+// The physics side of PhysicsObject: body creation, its groups, following it, giving it back.
+#include "levels/PhysicsObject.h"
+#include "levels/NodeTypes.h"
+#include "physics/Joints.h"
+#include "physics/PhysicsManager.h"
+#include "shell/Game.h"
+#include "shell/engine/SceneExtras.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace irr;
+
+namespace {
+// A node's absolute rotation in degrees, negative angles raised by 360.
+core::vector3df rotationDegrees(const core::matrix4& m)
+{
+    core::vector3df r = m.getRotationDegrees();
+    if (r.X < 0.f) r.X += 360.f;
+    if (r.Y < 0.f) r.Y += 360.f;
+    if (r.Z < 0.f) r.Z += 360.f;
+    return r;
+}
+
+bool nearZero(const core::vector3df& v)
+{
+    const f32 tol = 0.000001f;
+    return std::fabs(v.X) <= tol && std::fabs(v.Y) <= tol && std::fabs(v.Z) <= tol;
+}
+
+bool isPhysicsType(scene::ISceneNode* node)
+{
+    return node && (node->getType() == PHYSICS_OBJECT_ID || node->getType() == ADVANCED_PHYSICS_OBJECT_ID);
+}
+}
+
+void PhysicsObject::createCollisionBody(s32 type)
+{
+    PhysicsManager* physics = game.m_physicsManager;
+    if (!physics || !physics->m_bEnabled)
+        return;
+    // A re-read builds the body again: give the old one back first.
+    releaseBody();
+
+    scene::IAnimatedMesh* colMesh = nullptr;
+    if (!m_colMeshFileName.empty())
+        colMesh = SceneManager->getMesh(m_colMeshFileName.c_str());
+    else if (m_meshNode)
+        colMesh = m_meshNode->getMesh();
+
+    const core::stringc& colName = m_colMeshFileName.empty() ? m_meshFileName : m_colMeshFileName;
+    if (type == BOUND_MESH && colMesh) {
+        if (IrrlichtDevice* device = game.getDevice()) {
+            const char* dashes = "-----------------------------------";
+            device->getLogger()->log(dashes, ELL_INFORMATION);
+            device->getLogger()->log(colName.c_str(), ELL_INFORMATION);
+            device->getLogger()->log(dashes, ELL_INFORMATION);
+        }
+    }
+
+    const PObjectBody& b = *m_bodyDesc;
+    switch (type) {
+    case BOUND_BOX:
+        if (!m_meshNode) {
+            std::printf("Box body needs a mesh: %s\n", Name.c_str());
+            break;
+        }
+        m_actor = physics->CreateBox(m_meshNode, b.m_mass, b.m_restitution, b.m_friction, b.m_isStatic, false);
+        if (m_actor)
+            m_meshNode->setPosition(-m_meshNode->getMesh()->getBoundingBox().getCenter());
+        break;
+    case BOUND_SPHERE:
+        m_actor = physics->CreateSphere(b.m_radius, b.m_mass, b.m_restitution, b.m_friction, b.m_isStatic, false);
+        break;
+    case BOUND_CYLINDER:
+        m_actor = physics->CreateCylinder(b.m_radius, b.m_height / 2.f, b.m_mass, b.m_restitution, b.m_friction,
+                                          b.m_isStatic, false);
+        break;
+    case BOUND_CAPSULE:
+        m_actor = physics->CreateCapsule(b.m_radius, b.m_height / 2.f, b.m_mass, b.m_restitution, b.m_friction,
+                                         b.m_isStatic, false);
+        break;
+    case BOUND_CONVEX:
+    case BOUND_MESH:
+        if (!colMesh) {
+            std::printf("No collision mesh for %s\n", Name.c_str());
+            break;
+        }
+        m_actor = type == BOUND_CONVEX ? physics->createConvexMesh(colMesh, getScale(), b.m_mass, b.m_isStatic, false)
+                                       : physics->createMesh(colMesh, getScale(), b.m_mass, b.m_isStatic);
+        break;
+    default:
+        break;
+    }
+
+    if (!m_actor) {
+        m_spawnRotation = getRotation();
+    } else {
+        scene::ISceneNode* parent = Parent;
+        if (isPhysicsType(parent))
+            m_bodyDesc->m_hasPhysicsParent = true;
+        updateAbsolutePosition();
+        m_actor->setGlobalPosition(ToNxVec3(getAbsolutePosition()));
+        core::vector3df parentRotation =
+            parent ? rotationDegrees(parent->getAbsoluteTransformation()) : core::vector3df(0, 0, 0);
+        if (std::fabs(parentRotation.Y) < 0.1f) {
+            m_actor->setGlobalOrientationQuat(PhysicsManager::irrRotToNxQuat(getRotation()));
+            m_spawnRotation = getRotation();
+        } else {
+            core::vector3df absolute = rotationDegrees(AbsoluteTransformation);
+            m_actor->setGlobalOrientationQuat(PhysicsManager::irrRotToNxQuat(absolute));
+            if (!m_bodyDesc->m_hasPhysicsParent) {
+                // The body follows no rotated parent: the node hangs under the root
+                // and takes the body's world pose.
+                const core::vector3df absPos = getAbsolutePosition();
+                const core::vector3df absScale = getScale();
+                SceneManager->getRootSceneNode()->addChild(this);
+                setPosition(absPos);
+                setRotation(absolute);
+                setScale(absScale);
+                updateAbsolutePosition();
+            }
+            m_spawnRotation = absolute;
+        }
+        setColBodyProperties(m_actor);
+        updatePhysicsObject();
+        if (m_bodyDesc->m_hasPhysicsParent) {
+            auto* physicsParent = static_cast<PhysicsObject*>(parent);
+            if (physicsParent->m_actor)
+                CreateFixedJoint(m_actor, physicsParent->m_actor, m_actor->getGlobalPosition(), NxVec3(0, 1, 0));
+        }
+    }
+
+    m_spawnPosition = nearZero(m_respawnOverridePosition) ? getAbsolutePosition() : m_respawnOverridePosition;
+}
+
+void PhysicsObject::setColBodyProperties(NxActor* actor)
+{
+    if (!actor)
+        return;
+    const bool fixed = isStatic();
+    actor->setGroup(fixed ? ACTOR_GROUP_STATIC : ACTOR_GROUP_DYNAMIC);
+    NxShape* const* shapes = actor->getShapes();
+    for (NxU32 i = 0; i < actor->getNbShapes(); ++i)
+        shapes[i]->setGroup(fixed ? COLLISION_GROUP_STATIC : COLLISION_GROUP_DYNAMIC);
+    actor->userData = this;
+}
+
+void PhysicsObject::updatePhysicsObject()
+{
+    PhysicsManager* physics = game.m_physicsManager;
+    if (!m_isActive && m_wasActive) {
+        if (m_actor) {
+            m_actor->raiseActorFlag(NX_AF_DISABLE_COLLISION);
+            m_actor->putToSleep();
+        }
+        if (m_meshNode)
+            m_meshNode->setVisible(false);
+    } else if (m_isActive && !m_wasActive) {
+        if (m_actor) {
+            m_actor->clearActorFlag(NX_AF_DISABLE_COLLISION);
+            m_actor->wakeUp(0.39999998f);
+        }
+        if (m_meshNode)
+            m_meshNode->setVisible(true);
+    }
+    if (m_actor && m_isActive && !m_bodyDesc->m_isKinematic && !m_bodyDesc->m_hasPhysicsParent && physics)
+        physics->UpdateCollisionBody(this, m_actor);
+    if (m_meshNode && physics && !physics->m_bEnabled)
+        m_meshNode->setVisible(m_isActive && !isTypeHidden(SceneManager, getType()));
+    m_wasActive = m_isActive;
+}
+
+void PhysicsObject::releaseBody()
+{
+    if (m_actor && game.m_physicsManager && game.m_physicsManager->m_pScene)
+        game.m_physicsManager->m_pScene->releaseActor(*m_actor);
+    m_actor = nullptr;
+}

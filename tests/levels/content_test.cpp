@@ -1,0 +1,91 @@
+// Every level under Content/Levels/ loads headless, and every file it names exists.
+#include "levels/SceneTreeIterator.h"
+#include "LevelFixture.h"
+
+#include <dirent.h>
+#include <vector>
+
+using namespace irr;
+using namespace leveltest;
+
+namespace {
+
+void findLevels(const std::string& dir, const std::string& rel, std::vector<std::string>& out)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (e->d_type == DT_DIR)
+            findLevels(dir + "/" + name, rel + name + "/", out);
+        else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".irr") == 0)
+            out.push_back(rel + name);
+    }
+    ::closedir(d);
+}
+
+class ContentTest : public LevelTest {
+protected:
+    void SetUp() override
+    {
+        LevelTest::SetUp();
+        ASSERT_TRUE(Game::enterWorkFolder(device->getFileSystem(), true));
+    }
+    void expectFile(const core::stringc& name, const std::string& what)
+    {
+        EXPECT_TRUE(device->getFileSystem()->existFile(name)) << what << " names a missing file: " << name.c_str();
+    }
+};
+
+TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
+{
+    std::vector<std::string> levels;
+    findLevels(testutil::buildFolder() + "/Content/Levels", "Content/Levels/", levels);
+    ASSERT_FALSE(levels.empty());
+    bool sawTutorial = false;
+    for (const std::string& level : levels) {
+        SCOPED_TRACE(level);
+        sawTutorial |= level == "Content/Levels/L0Tutorial.irr";
+        game.m_levelManager->unloadLevel(true);
+        testutil::LogCatcher log(device);
+        ASSERT_TRUE(smgr->loadScene(level.c_str(), nullptr));
+        for (const std::string& line : log.lines)
+            EXPECT_TRUE(line.find("Could not") == std::string::npos && line.find("rror") == std::string::npos &&
+                        line.find("not found") == std::string::npos)
+                << line;
+        int physicsObjects = 0;
+        for (SceneTreeIterator it; !it.End(); it.Next()) {
+            scene::ISceneNode* n = *it.m_current;
+            const std::string what = n->getName();
+            if (auto* p = dynamic_cast<PhysicsObject*>(n)) {
+                ++physicsObjects;
+                if (!p->m_meshFileName.empty()) {
+                    expectFile(p->m_meshFileName, what);
+                    ASSERT_NE(p->m_meshNode, nullptr) << what;
+                    for (u32 m = 0; m < p->m_meshNode->getMaterialCount(); ++m)
+                        EXPECT_NE(p->m_meshNode->getMaterial(m).getTexture(0), nullptr) << what;
+                }
+                if (!p->m_colMeshFileName.empty())
+                    expectFile(p->m_colMeshFileName, what);
+                EXPECT_GE(p->m_bodyDesc->m_boundType, 0) << what;
+                EXPECT_GE(p->m_soundMaterial, 0) << what;
+            } else if (auto* s = dynamic_cast<SubLevelObject*>(n)) {
+                expectFile(s->m_subLevelFileName, what);
+                EXPECT_FALSE(s->getChildren().empty()) << what;
+            } else if (auto* info = dynamic_cast<LevelInfo*>(n)) {
+                if (!info->m_nextLevel.empty() && info->m_nextLevel != "lost" &&
+                    !info->m_nextLevel.equals_ignore_case("Content/Levels/MainMenu.irr"))
+                    expectFile(info->m_nextLevel, what);
+                if (!info->m_videoFileName.empty())
+                    expectFile(info->m_videoFileName, what);
+            }
+        }
+        EXPECT_GT(physicsObjects, 0);
+    }
+    EXPECT_TRUE(sawTutorial);
+}
+
+}

@@ -1,0 +1,298 @@
+// Loading, unloading and restarting levels; where the player spawns.
+#include "LevelFixture.h"
+#include "levels/SceneTreeIterator.h"
+#include "physics/kit/NxPhysics.h"
+#include "shell/engine/SceneAnimation.h"
+
+#include <cmath>
+#include <unistd.h>
+
+using namespace irr;
+using namespace leveltest;
+
+namespace {
+
+const char* const Tutorial = "content/levels/L0Tutorial.irr";
+
+// A work folder of its own (a copy of the built content), so save files stay apart.
+class LevelManagerTest : public LevelTest {
+protected:
+    void SetUp() override
+    {
+        LevelTest::SetUp();
+        ASSERT_TRUE(work.addBuiltContent());
+        Game::s_workFolderOverride = work.path();
+        ASSERT_TRUE(Game::enterWorkFolder(device->getFileSystem(), true));
+        lm = game.m_levelManager;
+    }
+    void TearDown() override
+    {
+        LevelTest::TearDown();
+        Game::s_workFolderOverride.clear();
+        if (::chdir(testutil::buildFolder().c_str()) != 0)
+            ADD_FAILURE() << "could not return to the build folder";
+    }
+    scene::ISceneNode* root() { return smgr->getRootSceneNode(); }
+    core::vector3df playerPosition()
+    {
+        return game.m_player ? game.m_player->getAbsolutePosition() : core::vector3df(-999, -999, -999);
+    }
+    // A level of one empty node, without level info.
+    std::string writeBareLevel()
+    {
+        work.write("Bare.irr", leveltest::scene(node("empty", baseBlock("bare thing"))));
+        return "Bare.irr";
+    }
+
+    // The save file's text: the engine writes it as UTF-32, the game's names are ASCII.
+    std::string savedText()
+    {
+        std::string text;
+        for (char ch : work.read("TidelinSave.irr"))
+            if (ch != 0)
+                text += ch;
+        return text;
+    }
+
+    testutil::TempFolder work;
+    LevelManager* lm = nullptr;
+};
+
+TEST_F(LevelManagerTest, NewGameStartsAtTheTutorial)
+{
+    EXPECT_STREQ(lm->m_currentLevel.c_str(), Tutorial);
+    EXPECT_STREQ(lm->m_saveFilePath.c_str(), "TidelinSave.irr");
+}
+
+TEST_F(LevelManagerTest, LoadsTheLevelAndSpawnsAtTheLevelInfo)
+{
+    ASSERT_EQ(lm->loadLevel(Tutorial), 0);
+    ASSERT_NE(lm->m_levelInfo, nullptr);
+    EXPECT_STREQ(lm->m_levelInfo->getName(), "Tutorial start");
+    EXPECT_STREQ(lm->m_currentLevel.c_str(), Tutorial);
+    ASSERT_NE(game.m_player, nullptr);
+    EXPECT_EQ(playerPosition(), core::vector3df(0, 1, -14));
+    EXPECT_EQ(game.m_player->getType(), PLAYER_OBJECT_ID);
+    EXPECT_TRUE(game.m_player->isDebugObject()) << "never written into a save";
+    EXPECT_NE(smgr->getSceneNodeFromName("Crate low"), nullptr);
+    EXPECT_NE(smgr->getSceneNodeFromName("Corner crate 1"), nullptr) << "the sub-level loaded";
+    EXPECT_NE(game.m_shadowCamera, nullptr);
+
+    ASSERT_EQ(game.m_effectHandler->m_shadowLights.size(), 1u);
+    const SShadowLight& light = game.m_effectHandler->m_shadowLights[0];
+    EXPECT_EQ(light.m_position, core::vector3df(100, 400, 0));
+    EXPECT_EQ(light.m_target, core::vector3df(0, 0, 0));
+    EXPECT_NEAR(light.m_projectionMatrix[0], 0.0266492f, 1e-6f);
+    EXPECT_NEAR(light.m_projectionMatrix[5], 0.0266492f, 1e-6f);
+    EXPECT_NEAR(light.m_projectionMatrix[10], 0.008f, 1e-7f);
+    EXPECT_NEAR(light.m_projectionMatrix[14], -2.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(light.m_colour.a, 0.f);
+}
+
+TEST_F(LevelManagerTest, UnloadEmptiesTheSceneAndOnlyAskedEmptiesTheMeshCache)
+{
+    lm->loadLevel(Tutorial);
+    const u32 meshes = smgr->getMeshCache()->getMeshCount();
+    ASSERT_GT(meshes, 0u);
+    lm->unloadLevel(false);
+    EXPECT_TRUE(root()->getChildren().empty());
+    EXPECT_EQ(game.m_player, nullptr);
+    EXPECT_EQ(lm->m_levelInfo, nullptr);
+    EXPECT_TRUE(game.m_effectHandler->m_shadowNodes.empty());
+    EXPECT_EQ(smgr->getMeshCache()->getMeshCount(), meshes) << "a restart reloads no mesh";
+    EXPECT_STREQ(lm->m_currentLevel.c_str(), Tutorial);
+
+    lm->loadLevel(Tutorial);
+    lm->unloadLevel(true);
+    EXPECT_EQ(smgr->getMeshCache()->getMeshCount(), 0u);
+}
+
+TEST_F(LevelManagerTest, RestartSpawnsAtTheCheckpointUntilCheckpointsAreForgotten)
+{
+    lm->loadLevel(Tutorial);
+    lm->m_levelInfo->setRotation(core::vector3df(0, 90, 0));
+    lm->m_levelInfo->updateAbsolutePosition();
+    lm->m_hasCheckpoint = true;
+    lm->m_checkpointMask = 1 << 3;
+    lm->m_checkpointPosition = core::vector3df(5, 1, 5);
+
+    lm->restartLevel(false);
+    ASSERT_NE(game.m_player, nullptr);
+    EXPECT_EQ(playerPosition(), core::vector3df(5, 1, 5));
+    EXPECT_EQ(lm->m_checkpointMask, 1 << 3);
+    // The file's level info is back, unrotated: the rotation of the spawn is the file's.
+    EXPECT_TRUE(game.m_player->getRotation().equals(core::vector3df(0, 0, 0), 0.01f));
+
+    int infos = 0;
+    for (scene::ISceneNode* n : root()->getChildren())
+        infos += n->getType() == LEVEL_INFO_ID;
+    EXPECT_EQ(infos, 1) << "nothing of the previous load is left";
+
+    lm->restartLevel(true);
+    EXPECT_EQ(playerPosition(), core::vector3df(0, 1, -14));
+    EXPECT_FALSE(lm->m_hasCheckpoint);
+    EXPECT_EQ(lm->m_checkpointMask, 0);
+}
+
+TEST_F(LevelManagerTest, AMissingLevelFallsBackToThePreviousOne)
+{
+    lm->loadLevel(Tutorial);
+    lm->unloadLevel(true);
+    lm->loadLevel("Content/Levels/NoSuchLevel.irr");
+    EXPECT_STREQ(lm->m_currentLevel.c_str(), Tutorial);
+    ASSERT_NE(lm->m_levelInfo, nullptr);
+    EXPECT_EQ(playerPosition(), core::vector3df(0, 1, -14));
+}
+
+TEST_F(LevelManagerTest, WithoutLevelInfoThePlayerSpawnsHighAboveTheOrigin)
+{
+    std::string bare = writeBareLevel();
+    game.m_effectHandler->m_shadowLights.clear();
+    lm->loadLevel(bare.c_str());
+    EXPECT_EQ(lm->m_levelInfo, nullptr);
+    EXPECT_NE(smgr->getSceneNodeFromName("bare thing"), nullptr);
+    EXPECT_EQ(playerPosition(), core::vector3df(0, 100, 0));
+    EXPECT_TRUE(game.m_effectHandler->m_shadowLights.empty());
+
+    lm->unloadLevel(false);
+    lm->m_hasCheckpoint = true;
+    lm->m_checkpointPosition = core::vector3df(1, 2, 3);
+    lm->loadLevel(bare.c_str());
+    EXPECT_EQ(playerPosition(), core::vector3df(1, 2, 3));
+    EXPECT_EQ(game.m_player->getRotation(), core::vector3df(0, 0, 0));
+}
+
+TEST_F(LevelManagerTest, ContinueWithoutASaveFileStartsANewGame)
+{
+    ASSERT_FALSE(work.exists("TidelinSave.irr"));
+    lm->m_currentLevel = LevelManager::SavedGameLevel;
+    lm->restartLevel(true);
+    EXPECT_STREQ(lm->m_currentLevel.c_str(), LevelManager::FirstLevel);
+    ASSERT_NE(lm->m_levelInfo, nullptr);
+    EXPECT_STREQ(lm->m_levelInfo->getName(), "Tutorial start");
+}
+
+TEST_F(LevelManagerTest, TheSavedGameLoadsTheSaveFileAndRewritesIt)
+{
+    lm->loadLevel(Tutorial);
+    lm->m_levelInfo->m_majorObjectives[0] = 1;
+    lm->m_levelInfo->m_majorObjectives[1] = 0;
+    lm->m_levelInfo->m_majorObjectives[2] = 1;
+    lm->m_levelInfo->m_majorObjectives[3] = 0;
+    game.m_player->setPosition(core::vector3df(3, 1, 3));
+    // Plain engine meshes straight under the root: hidden in the saved game when unnamed.
+    scene::IAnimatedMesh* crate = smgr->getMesh("Content/Models/Room/Crate.obj");
+    smgr->addAnimatedMeshSceneNode(crate);
+    smgr->addAnimatedMeshSceneNode(crate)->setName("named mesh");
+    lm->saveLevel();
+    ASSERT_TRUE(work.exists("TidelinSave.irr"));
+    EXPECT_FALSE(work.exists("TidelinSave.irr.tmp"));
+    lm->unloadLevel(true);
+
+    auto meshVisibility = [this](bool named) {
+        for (scene::ISceneNode* n : root()->getChildren())
+            if (n->getType() == scene::ESNT_ANIMATED_MESH && core::stringc(n->getName()).empty() != named)
+                return n->isVisible();
+        ADD_FAILURE() << "no such mesh";
+        return false;
+    };
+    // From a checkpoint the unnamed mesh stays visible.
+    lm->m_hasCheckpoint = true;
+    lm->m_checkpointPosition = core::vector3df(-2, 1, -2);
+    lm->loadLevel(LevelManager::SavedGameLevel);
+    EXPECT_EQ(playerPosition(), core::vector3df(-2, 1, -2));
+    EXPECT_TRUE(meshVisibility(false));
+    lm->unloadLevel(true);
+    lm->m_hasCheckpoint = false;
+    for (int i = 0; i < 4; ++i)
+        game.m_objectiveManager->getMajorObjective(i)->m_complete = false;
+
+    // Written in capitals, the pseudo-name still names the saved game.
+    lm->loadLevel("CONTENT/LEVELS/DININGSAVED.IRR");
+    ASSERT_NE(lm->m_levelInfo, nullptr);
+    EXPECT_EQ(playerPosition(), core::vector3df(-2, 1, -2)) << "the checkpoint load saved where the player stood";
+    EXPECT_TRUE(game.m_objectiveManager->getMajorObjective(0)->m_complete);
+    EXPECT_FALSE(game.m_objectiveManager->getMajorObjective(1)->m_complete);
+    EXPECT_TRUE(game.m_objectiveManager->getMajorObjective(2)->m_complete);
+    // The save holds the level's objects, the sub-level holder loads its content
+    // again, and no player or mesh node was written.
+    EXPECT_NE(smgr->getSceneNodeFromName("Crate on table"), nullptr);
+    EXPECT_NE(smgr->getSceneNodeFromName("Corner crate 3"), nullptr);
+    int players = 0;
+    for (scene::ISceneNode* n : root()->getChildren())
+        players += n->getType() == PLAYER_OBJECT_ID;
+    EXPECT_EQ(players, 1);
+    const std::string saved = savedText();
+    ASSERT_NE(saved.find("PhysicsObject"), std::string::npos);
+    EXPECT_EQ(saved.find("PlayerObject"), std::string::npos);
+    EXPECT_EQ(saved.find("Corner crate"), std::string::npos) << "sub-level content is not saved";
+    EXPECT_NE(saved.find("named mesh"), std::string::npos);
+    EXPECT_FALSE(meshVisibility(false));
+    EXPECT_TRUE(meshVisibility(true));
+    // Rewritten at once with the objective states of the run.
+    EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[0], 1);
+    EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[1], 0);
+}
+
+TEST_F(LevelManagerTest, TheTutorialRoomSettles)
+{
+    lm->loadLevel(Tutorial);
+    NxScene* scene = game.m_physicsManager->m_pScene;
+    for (int f = 0; f < 300; ++f) {
+        scene->simulate(1.f / 60.f);
+        scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        animateAll(smgr);
+    }
+    int dynamic = 0;
+    for (SceneTreeIterator it; !it.End(); it.Next()) {
+        auto* o = dynamic_cast<PhysicsObject*>(*it.m_current);
+        if (!o || o->isStatic())
+            continue;
+        ++dynamic;
+        SCOPED_TRACE(o->getName());
+        ASSERT_NE(o->m_actor, nullptr);
+        EXPECT_TRUE(o->m_actor->isSleeping());
+        const core::vector3df p = o->getAbsolutePosition();
+        EXPECT_GT(p.Y, 0.9f);
+        EXPECT_LT(std::fabs(p.X), 20.f);
+        EXPECT_LT(std::fabs(p.Z), 20.f);
+    }
+    EXPECT_EQ(dynamic, 7);
+    EXPECT_NEAR(smgr->getSceneNodeFromName("Crate on table")->getAbsolutePosition().Y, 5.f, 0.05f);
+    EXPECT_NEAR(smgr->getSceneNodeFromName("Crate stacked")->getAbsolutePosition().Y, 3.f, 0.05f);
+}
+
+TEST_F(LevelManagerTest, EnteringTheDiningRoomSavesTheGame)
+{
+    const std::string level = leveltest::scene(node("LevelInfo", baseBlock("dining start", -1, "1, 2, 3")));
+    work.write("Content/Levels/L4DiningGL.irr", level);
+    work.write("Content/Levels/L4Dining.irr", level);
+    // Mounted afresh: the case-insensitive mount lists its files when it is added.
+    io::IFileSystem* fs = device->getFileSystem();
+    for (u32 i = fs->getFileArchiveCount(); i-- > 0;)
+        fs->removeFileArchive(i);
+    ASSERT_TRUE(Game::enterWorkFolder(fs, true));
+    struct Case {
+        const char* name;
+        bool saves;
+    } cases[] = {{"Content/Levels/L4DiningGL.irr", true},
+                 {"content/levels/l4dininggl.irr", true},
+                 {"content/levels/L4Dining.irr", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(work.file("TidelinSave.irr").c_str());
+        game.m_objectiveManager->getMajorObjective(3)->m_complete = true;
+        lm->loadLevel(c.name);
+        ASSERT_NE(lm->m_levelInfo, nullptr);
+        EXPECT_STREQ(lm->m_currentLevel.c_str(), c.name);
+        EXPECT_EQ(work.exists("TidelinSave.irr"), c.saves);
+        if (c.saves) {
+            EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[3], 1);
+            EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[0], 0);
+            EXPECT_NE(savedText().find("MajorObjective3"), std::string::npos);
+        }
+        lm->unloadLevel(true);
+    }
+}
+
+}
