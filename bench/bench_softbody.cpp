@@ -27,30 +27,26 @@ struct Stand {
     NxActor* feet[2];
 };
 
-NxActor* footAt(NxScene* scene, const NxVec3& at)
+// A foot: a capsule that is nearly a sphere.
+NxActor* footAt(PhysicsManager* pm, const NxVec3& at)
 {
-    NxCapsuleShapeDesc capsule;
-    capsule.radius = 0.5f;
-    capsule.height = 0.01f;
-    NxBodyDesc body;
-    body.mass = 5.97f;
-    NxActorDesc desc;
-    desc.shapes.push_back(&capsule);
-    desc.body = &body;
-    desc.globalPose.t = at;
-    return scene->createActor(desc);
+    NxActor* foot = pm->CreateCapsule(0.5f, 0.01f, 5.97f, 0.f, 1.f, false, false);
+    foot->setGlobalPosition(at);
+    return foot;
 }
 
-// A fresh scene with a floor, the torso and both feet, as the player stands at the origin.
+// A new scene of the manager with a floor, the torso and both feet, as the
+// player stands at the origin. The previous scene stays alive.
 Stand freshStand(PhysicsManager* pm)
 {
-    pm->ClearScene();
     pm->CreateScene();
     pm->CreateBox(NxVec3(0, -2.5f, 0), NxVec3(5, 1, 5), 0.f);
     Stand s;
     s.torso = pm->CreateBox(NxVec3(0, 2.2f, 0), NxVec3(0.55f, 1.5f, 0.5f), 0.f);
-    s.feet[0] = footAt(pm->m_pScene, NxVec3(0.3f, 0, 0));
-    s.feet[1] = footAt(pm->m_pScene, NxVec3(-0.3f, 0, 0));
+    s.feet[0] = footAt(pm, NxVec3(0.3f, 0, 0));
+    s.feet[1] = footAt(pm, NxVec3(-0.3f, 0, 0));
+    for (NxActor* foot : s.feet)
+        foot->getShapes()[0]->setGroup(COLLISION_GROUP_FOOT);
     return s;
 }
 
@@ -101,87 +97,84 @@ int main()
     game.m_physicsManager = pm;
 
     // Baseline: the kit alone, two soft bodies with the legs' settings and anchors.
-    std::vector<double> kitMs;
-    {
-        Stand s = freshStand(pm);
-        NxSoftBodyDesc none;
-        auto* reader = new SoftBodyNode(nullptr, smgr, nullptr, none, nullptr, "");
-        NxU32 nv = 0, nt = 0;
-        NxSoftBodyMesh* mesh = cookLegMesh(pm->m_pScene, reader, nv, nt);
-        reader->drop();
-        if (!mesh) {
-            std::printf("could not read %s (run from the build folder)\n", SoftLegTetFile);
-            return 1;
-        }
-        std::vector<std::vector<float>> buffers(2);
-        std::vector<std::vector<NxU32>> indices(2);
-        NxU32 counts[4] = {};
-        for (int leg = 0; leg < 2; ++leg) {
-            NxSoftBodyDesc d;
-            d.globalPose.t = NxVec3(leg ? -0.2f : 0.2f, 2.3f, 0);
-            d.particleRadius = d.selfCollisionThickness = 0.3f;
-            d.density = 10.5f;
-            d.hardStretchLimitationFactor = 5.f;
-            d.friction = 1.f;
-            d.collisionResponseCoefficient = 0.01f;
-            d.solverIterations = 4;
-            d.flags = NX_SBF_GRAVITY | NX_SBF_VOLUME_CONSERVATION | NX_SBF_DAMPING | NX_SBF_HARD_STRETCH_LIMITATION;
-            d.softBodyMesh = mesh;
-            buffers[leg].assign(2 * 3 * nv, 0.f);
-            indices[leg].assign(4 * nt, 0);
-            d.meshData.verticesPosBegin = buffers[leg].data();
-            d.meshData.verticesPosByteStride = 12;
-            d.meshData.maxVertices = 2 * nv;
-            d.meshData.numVerticesPtr = &counts[2 * leg];
-            d.meshData.indicesBegin = indices[leg].data();
-            d.meshData.indicesByteStride = 4;
-            d.meshData.maxIndices = NxU32(indices[leg].size());
-            d.meshData.numIndicesPtr = &counts[2 * leg + 1];
-            NxSoftBody* sb = pm->m_pScene->createSoftBody(d);
-            sb->attachToShape(s.feet[leg]->getShapes()[0], NX_SOFTBODY_ATTACHMENT_TWOWAY);
-            sb->attachToShape(s.torso->getShapes()[0], NX_SOFTBODY_ATTACHMENT_TWOWAY);
-            sb->setGroup(COLLISION_GROUP_LEG);
-        }
-        for (int f = 0; f < kWarmUp; ++f)
-            stepOnce(pm->m_pScene, s, f);
-        for (int f = 0; f < kFrames; ++f) {
-            double t0 = bench::nowMs();
-            stepOnce(pm->m_pScene, s, f);
-            kitMs.push_back(bench::nowMs() - t0);
-        }
-        pm->ClearScene();
-        pm->m_pPhysicsSDK->releaseSoftBodyMesh(*mesh);
+    const Stand kitStand = freshStand(pm);
+    NxScene* kitScene = pm->m_pScene;
+    NxSoftBodyDesc none;
+    auto* reader = new SoftBodyNode(nullptr, smgr, nullptr, none, nullptr, "");
+    NxU32 nv = 0, nt = 0;
+    NxSoftBodyMesh* mesh = cookLegMesh(kitScene, reader, nv, nt);
+    reader->drop();
+    if (!mesh) {
+        std::printf("could not read %s (run from the build folder)\n", SoftLegTetFile);
+        return 1;
+    }
+    std::vector<std::vector<float>> buffers(2);
+    std::vector<std::vector<NxU32>> indices(2);
+    NxU32 counts[4] = {};
+    for (int leg = 0; leg < 2; ++leg) {
+        NxSoftBodyDesc d;
+        d.globalPose.t = NxVec3(leg ? -0.2f : 0.2f, 2.3f, 0);
+        d.particleRadius = d.selfCollisionThickness = 0.3f;
+        d.density = 10.5f;
+        d.hardStretchLimitationFactor = 5.f;
+        d.friction = 1.f;
+        d.collisionResponseCoefficient = 0.01f;
+        d.solverIterations = 4;
+        d.flags = NX_SBF_GRAVITY | NX_SBF_VOLUME_CONSERVATION | NX_SBF_DAMPING | NX_SBF_HARD_STRETCH_LIMITATION;
+        d.softBodyMesh = mesh;
+        buffers[leg].assign(2 * 3 * nv, 0.f);
+        indices[leg].assign(4 * nt, 0);
+        d.meshData.verticesPosBegin = buffers[leg].data();
+        d.meshData.verticesPosByteStride = 12;
+        d.meshData.maxVertices = 2 * nv;
+        d.meshData.numVerticesPtr = &counts[2 * leg];
+        d.meshData.indicesBegin = indices[leg].data();
+        d.meshData.indicesByteStride = 4;
+        d.meshData.maxIndices = NxU32(indices[leg].size());
+        d.meshData.numIndicesPtr = &counts[2 * leg + 1];
+        NxSoftBody* sb = kitScene->createSoftBody(d);
+        sb->attachToShape(kitStand.feet[leg]->getShapes()[0], NX_SOFTBODY_ATTACHMENT_TWOWAY);
+        sb->attachToShape(kitStand.torso->getShapes()[0], NX_SOFTBODY_ATTACHMENT_TWOWAY);
+        sb->setGroup(COLLISION_GROUP_LEG);
     }
 
-    // The legs: the same step, then both drawn meshes bent onto their soft bodies.
-    std::vector<double> legMs, bendMs;
-    {
-        Stand s = freshStand(pm);
-        SoftBodyNode* legs[2] = {createSoftBodyLeg(true, NxVec3(0, 0, 0), s.torso, s.feet[0]),
-                                 createSoftBodyLeg(false, NxVec3(0, 0, 0), s.torso, s.feet[1])};
-        if (!legs[0] || !legs[1] || !legs[0]->m_mesh || !legs[1]->m_mesh) {
-            std::printf("could not build the legs (run from the build folder)\n");
-            return 1;
-        }
-        for (int f = 0; f < kWarmUp; ++f)
-            stepOnce(pm->m_pScene, s, f);
-        for (int f = 0; f < kFrames; ++f) {
-            double t0 = bench::nowMs();
-            stepOnce(pm->m_pScene, s, f);
-            double t1 = bench::nowMs();
-            for (SoftBodyNode* leg : legs)
-                leg->updateTetraLinks(leg->m_receiveBuffers);
-            double t2 = bench::nowMs();
-            legMs.push_back(t2 - t0);
-            bendMs.push_back(t2 - t1);
-        }
-        std::printf("legs: %u particles, %u drawn vertices each\n", legs[0]->m_softBody->getNumberOfParticles(),
-                    legs[0]->m_mesh->getMesh(0)->getMeshBuffer(0)->getVertexCount());
-        for (SoftBodyNode* leg : legs) {
-            leg->remove();
-            leg->drop();
-        }
+    // The legs, in a scene of their own: the same step, then both drawn meshes
+    // bent onto their soft bodies.
+    const Stand legStand = freshStand(pm);
+    NxScene* legScene = pm->m_pScene;
+    SoftBodyNode* legs[2] = {createSoftBodyLeg(true, NxVec3(0, 0, 0), legStand.torso, legStand.feet[0]),
+                             createSoftBodyLeg(false, NxVec3(0, 0, 0), legStand.torso, legStand.feet[1])};
+    if (!legs[0] || !legs[1] || !legs[0]->m_mesh || !legs[1]->m_mesh) {
+        std::printf("could not build the legs (run from the build folder)\n");
+        return 1;
     }
+
+    // Frames alternate between the two, so both see the same machine load.
+    std::vector<double> kitMs, legMs, bendMs;
+    for (int f = 0; f < kWarmUp + kFrames; ++f) {
+        double t0 = bench::nowMs();
+        stepOnce(kitScene, kitStand, f);
+        double t1 = bench::nowMs();
+        stepOnce(legScene, legStand, f);
+        double t2 = bench::nowMs();
+        for (SoftBodyNode* leg : legs)
+            leg->updateTetraLinks(leg->m_receiveBuffers);
+        double t3 = bench::nowMs();
+        if (f < kWarmUp)
+            continue;
+        kitMs.push_back(t1 - t0);
+        legMs.push_back(t3 - t1);
+        bendMs.push_back(t3 - t2);
+    }
+    std::printf("legs: %u particles, %u tetrahedra, %u drawn vertices each\n",
+                legs[0]->m_softBody->getNumberOfParticles(), nt,
+                legs[0]->m_mesh->getMesh(0)->getMeshBuffer(0)->getVertexCount());
+    for (SoftBodyNode* leg : legs) {
+        leg->remove();
+        leg->drop();
+    }
+    pm->m_pPhysicsSDK->releaseScene(*kitScene);
+    pm->m_pPhysicsSDK->releaseSoftBodyMesh(*mesh);
 
     report("kit step, two soft bodies", kitMs);
     report("two soft-body legs (step + bend)", legMs);

@@ -26,6 +26,9 @@ SoftBodyNode::SoftBodyNode(scene::ISceneNode* parent, scene::ISceneManager* scen
     : TideSceneNode(parent, sceneManager, -1), m_initialised(false), m_scene(nullptr), m_softBody(nullptr),
       m_softBodyMesh(nullptr), m_mesh(mesh)
 {
+    // Held like an engine mesh node holds its mesh: the cache may let go first.
+    if (m_mesh)
+        m_mesh->grab();
     NxSoftBodyMeshDesc meshDesc;
     meshDesc.vertexMassStrideBytes = 4;
     meshDesc.vertexFlagStrideBytes = 4;
@@ -42,6 +45,8 @@ SoftBodyNode::~SoftBodyNode()
             m_scene->getPhysicsSDK().releaseSoftBodyMesh(*m_softBodyMesh);
         releaseReceiveBuffers();
     }
+    if (m_mesh)
+        m_mesh->drop();
 }
 
 // ---------------------------------------------------------------- the file
@@ -150,7 +155,12 @@ void SoftBodyNode::init(NxScene* scene, NxSoftBodyDesc& desc, NxSoftBodyMeshDesc
     }
     // Links need indices the cooker has checked: no mesh, nothing to follow.
     if (mesh) {
-        m_mesh = mesh;
+        if (mesh != m_mesh) {
+            mesh->grab();
+            if (m_mesh)
+                m_mesh->drop();
+            m_mesh = mesh;
+        }
         if (m_softBodyMesh)
             buildTetraLinks(static_cast<const NxVec3*>(meshDesc.vertices),
                             static_cast<const NxU32*>(meshDesc.tetrahedra), meshDesc.numTetrahedra);

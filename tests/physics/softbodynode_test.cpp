@@ -318,16 +318,8 @@ protected:
     }
     NxActor* footAt(const NxVec3& at)
     {
-        NxCapsuleShapeDesc capsule;
-        capsule.radius = 0.5f;
-        capsule.height = 0.01f;
-        NxBodyDesc body;
-        body.mass = 5.97f;
-        NxActorDesc desc;
-        desc.shapes.push_back(&capsule);
-        desc.body = &body;
-        desc.globalPose.t = at;
-        NxActor* a = scene()->createActor(desc);
+        NxActor* a = pm->CreateCapsule(0.5f, 0.01f, 5.97f, 0.f, 1.f, false, false);
+        a->setGlobalPosition(at);
         a->getShapes()[0]->setGroup(COLLISION_GROUP_FOOT);
         a->raiseBodyFlag(NX_BF_FROZEN_ROT_X);
         a->raiseBodyFlag(NX_BF_FROZEN_ROT_Z);
@@ -416,6 +408,12 @@ TEST_F(SoftLegTest, HangsBetweenTorsoAndFootAndTheDrawnMeshFollows)
         }
     ASSERT_GT(count, 0);
     EXPECT_NEAR(sum / count, footZ, 0.15f);
+
+    // A level unload empties the mesh cache; the node keeps drawing its own copy.
+    smgr->getMeshCache()->removeMesh(node->m_mesh);
+    EXPECT_EQ(node->m_mesh->getReferenceCount(), 1);
+    frame(17);
+    smgr->drawAll();
 }
 
 TEST_F(SoftLegTest, ReleasesLeaveNoAnchorBehind)
