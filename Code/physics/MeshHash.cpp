@@ -19,7 +19,13 @@ void MeshHash::setGridSpacing(float spacing)
 int MeshHash::cellCoord(float v) const
 {
     // Truncation, one lower for negatives (so exact negative multiples drop a cell).
-    int c = int(v * m_invSpacing);
+    // Values past the int range (or not numbers) are held at its edge.
+    float scaled = v * m_invSpacing;
+    if (!(scaled > -1e9f))
+        scaled = -1e9f;
+    else if (!(scaled < 1e9f))
+        scaled = 1e9f;
+    int c = int(scaled);
     return v < 0.f ? c - 1 : c;
 }
 

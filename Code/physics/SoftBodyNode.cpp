@@ -239,20 +239,32 @@ void SoftBodyNode::buildTetraLinks(const NxVec3* vertices, const NxU32* tetrahed
     if (!buffer)
         return;
 
-    const core::aabbox3df box = m_mesh->getBoundingBox();
-    MeshHash hash;
-    hash.setGridSpacing(0.1f * (box.MaxEdge - box.MinEdge).getLength());
+    std::vector<NxBounds3> bounds(numTetrahedra);
+    NxBounds3 all;
+    all.min = all.max = vertices[tetrahedra[0]];
     for (NxU32 i = 0; i < numTetrahedra; ++i) {
         const NxU32* t = tetrahedra + 4 * i;
-        NxBounds3 b;
+        NxBounds3& b = bounds[i];
         b.min = b.max = vertices[t[0]];
         for (int k = 1; k < 4; ++k) {
             const NxVec3& p = vertices[t[k]];
             b.min = NxVec3(std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z));
             b.max = NxVec3(std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z));
         }
-        hash.add(b, int(i));
+        all.min = NxVec3(std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y), std::min(all.min.z, b.min.z));
+        all.max = NxVec3(std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y), std::max(all.max.z, b.max.z));
     }
+    // A tenth of the drawn mesh's size; but never so fine that one tetrahedron
+    // spans more than 64 cells a side (a flat or tiny drawn mesh would make
+    // the grid endless).
+    const core::aabbox3df box = m_mesh->getBoundingBox();
+    const float spacing = std::max(0.1f * (box.MaxEdge - box.MinEdge).getLength(),
+                                   (all.max - all.min).magnitude() / 64.f);
+    MeshHash hash;
+    if (spacing > 0.f && std::isfinite(spacing))
+        hash.setGridSpacing(spacing);
+    for (NxU32 i = 0; i < numTetrahedra; ++i)
+        hash.add(bounds[i], int(i));
 
     std::vector<int> candidates;
     const u32 count = buffer->getVertexCount();

@@ -39,7 +39,7 @@ TEST(MeshHash, CellsTruncateAndDropOneBelowZero)
     const struct {
         float v;
         int cell;
-    } cases[] = {{0.f, 0}, {0.24f, 0}, {0.25f, 1}, {0.6f, 2}, {-0.1f, -1}, {-0.3f, -2}, {-0.5f, -3}};
+    } cases[] = {{0.f, 0}, {0.24f, 0}, {0.25f, 1}, {0.6f, 2}, {-0.1f, -1}, {-0.3f, -2}, {-0.5f, -3}, {1e30f, 1000000000}, {-1e30f, -1000000001}};
     for (const auto& c : cases)
         EXPECT_EQ(hash.cellCoord(c.v), c.cell) << c.v;
 }

@@ -197,6 +197,17 @@ TEST_F(SoftBodyNodeTest, VerticesLinkToTheirOwnOrTheNearestTetrahedron)
     EXPECT_NEAR(outside.b2, 0.f, 1e-5f);
 }
 
+TEST_F(SoftBodyNodeTest, ADrawnMeshOfOnePointStillLinks)
+{
+    // Its box has no size: the grid must not become infinitely fine.
+    scene::SAnimatedMesh* mesh = pointMesh({{0.25f, 0.25f, 0.25f}});
+    SoftBodyNode* node = nodeFrom(kOneTet, mesh);
+    mesh->drop();
+    ASSERT_EQ(node->m_tetraLinks.size(), 1u);
+    EXPECT_NEAR(node->m_tetraLinks[0].b0, 0.25f, 1e-6f);
+    EXPECT_NEAR(node->m_tetraLinks[0].b2, 0.25f, 1e-6f);
+}
+
 TEST_F(SoftBodyNodeTest, BarycentricCoordinatesReproduceThePoint)
 {
     const NxVec3 p[4] = {NxVec3(0.3f, -1.f, 0.2f), NxVec3(1.7f, 0.1f, -0.4f), NxVec3(-0.2f, 1.3f, 0.9f),
