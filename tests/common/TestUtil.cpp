@@ -1,10 +1,12 @@
 #include "TestUtil.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <X11/Xlib.h>
 
 namespace testutil {
@@ -47,11 +49,23 @@ bool TempFolder::exists(const std::string& name) const
 
 bool TempFolder::addBuiltContent() const
 {
-    std::string cmd = "cp -rl '" + buildFolder() + "/Content' '" + m_path + "/'";
-    return std::system(cmd.c_str()) == 0;
+    const std::string from = "'" + buildFolder() + "/Content'", to = "'" + m_path + "/'";
+    if (std::system(("cp -rl " + from + " " + to + " 2>/dev/null").c_str()) == 0)
+        return true;
+    // Hard links cannot cross file systems (a temporary folder on tmpfs, a build
+    // folder mounted into a container): copy instead.
+    return std::system(("rm -rf " + to + "Content && cp -r " + from + " " + to).c_str()) == 0;
 }
 
 std::string buildFolder() { return TIDE_BUILD_DIR; }
+
+namespace {
+bool g_audioOutputSwitched = false;
+}
+
+void markAudioOutputSwitched() { g_audioOutputSwitched = true; }
+
+bool audioOutputSwitched() { return g_audioOutputSwitched; }
 
 int countTopLevelWindows()
 {
@@ -65,6 +79,16 @@ int countTopLevelWindows()
         XFree(children);
     XCloseDisplay(display);
     return int(count);
+}
+
+irr::IrrlichtDevice* createWindowDevice(const irr::SIrrlichtCreationParameters& params)
+{
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (irr::IrrlichtDevice* device = irr::createDeviceEx(params))
+            return device;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
 }
 
 irr::IrrlichtDevice* createNullDevice()
