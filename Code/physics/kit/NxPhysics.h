@@ -18,6 +18,7 @@
 const NxU32 NX_PHYSICS_SDK_VERSION = 34079744; // 2.8.4 in the kit's encoding
 const NxReal NX_MAX_REAL = 3.4e38f;
 
+class NxPhysicsSDK;
 class NxScene;
 class NxActor;
 class NxShape;
@@ -630,6 +631,8 @@ private:
 class NxScene {
 public:
     bool isAlive() const { return m_d != nullptr; }
+    // The SDK that made the scene; it outlives every scene it made.
+    NxPhysicsSDK& getPhysicsSDK() const { return *m_sdk; }
 
     NxActor* createActor(const NxActorDesc& desc);
     void releaseActor(NxActor& actor);
@@ -682,6 +685,7 @@ private:
     NxScene() = default;
     NxSceneData* m_d = nullptr; // null once released
     NxU32 m_generation = 0;
+    NxPhysicsSDK* m_sdk = nullptr;
 };
 
 class NxPhysicsSDK {

@@ -173,6 +173,7 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
 {
     NxScene* scene = new NxScene();
     scene->m_generation = g_nextGeneration++;
+    scene->m_sdk = this;
     scene->m_d = new NxSceneData();
     scene->m_d->owner = scene;
     scene->m_d->maxSubSteps = desc.maxIter ? desc.maxIter : 8;
