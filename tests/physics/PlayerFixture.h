@@ -27,12 +27,8 @@ public:
 
 class Input : public InputManager {
 public:
+    // The base deletes the keys.
     Input() { m_mouseKeyboard = keys = new Keys(); }
-    ~Input() override
-    {
-        delete m_mouseKeyboard;
-        m_mouseKeyboard = nullptr;
-    }
     Keys* keys;
 };
 
