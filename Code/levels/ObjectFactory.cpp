@@ -6,6 +6,7 @@
 #include "physics/TideBody.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
+#include "triggers/TriggerObject.h"
 
 #include <cstring>
 
@@ -62,6 +63,9 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
         break;
     case u32(SUB_LEVEL_OBJECT_ID):
         node = new SubLevelObject(parent, m_smgr, -1);
+        break;
+    case u32(TRIGGER_OBJECT_ID):
+        node = new TriggerObject(parent, m_smgr, -1);
         break;
     default:
         // Way points and path agents make nothing; the other game types are
