@@ -17,8 +17,6 @@ public:
     virtual ~ISuspicionMeter() = default;
     // Adds amount to the level; returns the meter.
     virtual ISuspicionMeter* increase(float amount) = 0;
-    // Once per player-body step: clamps the level and moves the shown level toward it.
-    virtual void update() {}
 };
 
 // A level object with a physics body (PhysicsObject, node type "phsx").

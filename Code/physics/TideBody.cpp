@@ -13,6 +13,7 @@
 #include "shell/InputManager.h"
 #include "shell/MouseKeyboardManager.h"
 #include "shell/SoundManager.h"
+#include "triggers/Suspicion.h"
 
 #include <cassert>
 
@@ -23,7 +24,6 @@ const NxVec3 TideBody::TorsoHalfExtents(0.55f, 1.5f, 0.5f);
 const float TideBody::TorsoLift = 2.2f;
 const char* const TideBody::TorsoMeshFile = "Content/Models/Tidelin/TidelinTorsoAnim.x";
 const char* const TideBody::TorsoTextureFile = "Content/Models/Tidelin/Tidelin.png";
-ISuspicionMeter* (*TideBody::s_makeSuspicion)() = nullptr;
 
 namespace {
 const float TorsoMass = 0.1f;
@@ -71,7 +71,7 @@ TideBody::TideBody(const vector3df& position, const vector3df& rotation, scene::
     setRotation(rotation);
     setIsDebugObject(true);
     updateAbsolutePosition();
-    m_suspicion = s_makeSuspicion ? s_makeSuspicion() : nullptr;
+    m_suspicion = new Suspicion();
 }
 
 TideBody::~TideBody()
@@ -251,6 +251,8 @@ void TideBody::handleLegsInput()
         }
     playSound(SOUND_INTO_HANDS);
 }
+
+ISuspicionMeter* TideBody::getSuspicion() { return m_suspicion; }
 
 vector3df TideBody::getForward()
 {

@@ -9,6 +9,7 @@ class InputManager;
 class GamepadManager;
 class PlayerArms;
 class TideLegs;
+class Suspicion;
 
 // The player character's root node: the torso (a physics box and two copies of
 // its mesh), the arms, the legs and the suspicion meter. It holds the control
@@ -30,7 +31,7 @@ public:
     int m_mode = MODE_FEET;
     InputManager* m_inputManager = nullptr;
     GamepadManager* m_gamepadManager = nullptr;
-    ISuspicionMeter* m_suspicion = nullptr;
+    Suspicion* m_suspicion = nullptr;
     float m_alphaOverride = 1.f;
     bool m_canSwitchIntoArmsMode = true;
     bool m_canSwitchIntoFeetMode = true;
@@ -47,9 +48,6 @@ public:
     static const char* const TorsoMeshFile;
     static const char* const TorsoTextureFile;
 
-    // Until the suspicion meter exists in the game, tests and tools may make the body's meter.
-    static ISuspicionMeter* (*s_makeSuspicion)();
-
     irr::f32 getAlphaOverride() const override { return m_alphaOverride; }
     int getMode() override { return m_mode; }
     CameraManager* getCameraManager() override { return m_cameraManager; }
@@ -57,7 +55,7 @@ public:
     irr::core::vector3df getTarget() override;
     irr::core::vector3df getArmStartPos() override;
     irr::core::vector3df getArmSegPos(int i) override;
-    ISuspicionMeter* getSuspicion() override { return m_suspicion; }
+    ISuspicionMeter* getSuspicion() override;
     int getInkJetSubLevel() override { return m_inkJetSubLevel; }
     void destabilizeBody() override;
     bool isChangeDesired() override { return m_changeDesired; }

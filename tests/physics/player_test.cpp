@@ -3,7 +3,7 @@
 
 #include "levels/LevelManager.h"
 #include "levels/NodeTypes.h"
-#include "physics/ContactTargets.h"
+#include "triggers/Suspicion.h"
 #include "shell/engine/SceneAnimation.h"
 
 #include <algorithm>
@@ -17,20 +17,8 @@ using playertest::PlayerFixture;
 namespace {
 const u8 KeySpace = 0x20;
 
-// Height of the actor's frame above the floor, and how far its up axis leans.
+// How far the actor's up axis still points up (1 upright).
 float upright(NxActor* actor) { return actor->getGlobalOrientationQuat().rot(NxVec3(0, 1, 0)).y; }
-
-class Meter : public ISuspicionMeter {
-public:
-    ISuspicionMeter* increase(float amount) override
-    {
-        level += amount;
-        return this;
-    }
-    void update() override { ++updates; }
-    float level = 0.f;
-    int updates = 0;
-};
 }
 
 class BodyTest : public PlayerFixture {};
@@ -207,15 +195,16 @@ TEST_F(BodyTest, TheMKeyMakesTheCameraFollowAgain)
     EXPECT_EQ(camera->m_followTarget, b);
 }
 
-TEST_F(BodyTest, SuspicionMeterIsOwnedAndSteppedByTheBody)
+TEST_F(BodyTest, OwnsASuspicionMeterItStepsEveryUpdate)
 {
-    static Meter* made = nullptr;
-    TideBody::s_makeSuspicion = []() -> ISuspicionMeter* { return made = new Meter(); };
     TideBody* b = spawn();
-    TideBody::s_makeSuspicion = nullptr;
-    ASSERT_EQ(b->getSuspicion(), made);
-    step(3);
-    EXPECT_EQ(made->updates, 3);
+    Suspicion* meter = dynamic_cast<Suspicion*>(b->getSuspicion());
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(Suspicion::ofPlayer(), meter);
+    meter->increase(150.f);
+    EXPECT_FLOAT_EQ(meter->m_level, 150.f);
+    b->update(Dt);
+    EXPECT_FLOAT_EQ(meter->m_level, 100.f) << "the body's step clamps the level";
 }
 
 TEST_F(BodyTest, TheLogicPassStepsTheBodyAndDrawingDoesNot)
