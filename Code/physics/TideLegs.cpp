@@ -19,6 +19,10 @@ using namespace irr;
 
 const float TideLegs::RightFootReach = 68.f;
 const float TideLegs::LeftFootReach = 50.f;
+const NxVec3 TideLegs::p3TripHazardImpulse(0, 75, 0);
+const NxVec3 TideLegs::p3FeetImpulse(0, 100, 0);
+const NxVec3 TideLegs::p3TorsoImpulse(0, -5, 0);
+const NxVec3 TideLegs::p4TorsoForce(0, 50, 0);
 
 namespace {
 const float FootMassWalking = 3.97f;
@@ -202,7 +206,9 @@ void TideLegs::update(float dt)
     if (shaders)
         setSoftLegMaterials(shaders->getShader(SHADER_PHONG));
     // Falling replaces foot control while it lasts.
-    if (!m_falling)
+    if (m_falling)
+        updateFalling(dt);
+    else
         handlePlayerInput(dt);
 }
 
@@ -455,15 +461,106 @@ void TideLegs::onCollisionSound()
         game.m_soundManager->playEvent(SOUND_FOOTDROP);
 }
 
-void TideLegs::tripCollision(NxActor* object, NxActor* foot, NxVec3 direction)
+void TideLegs::startFall(int kind, NxVec3 direction)
 {
-    // Tripping over objects comes with the fall stages.
-    (void)object;
-    (void)foot;
-    (void)direction;
+    m_fallKind = kind;
+    direction.y = 0.f;
+    direction.normalize();
+    m_fallDirection = direction;
+    m_falling = true;
+    m_fallStage = 1;
+    m_fallStageEntered = true;
+    if (m_controlledFoot == RIGHT_LIFTED)
+        stopControllingFoot(m_rightFoot, m_leftFoot);
+    else if (m_controlledFoot == LEFT_LIFTED)
+        stopControllingFoot(m_leftFoot, m_rightFoot);
 }
 
-void TideLegs::fall(NxVec3 direction) { (void)direction; }
+void TideLegs::tripCollision(NxActor* object, NxActor* foot, NxVec3 direction)
+{
+    if (m_falling || !m_leftFoot || !m_rightFoot)
+        return;
+    m_tripObject = object;
+    m_tripJoint = object && foot ? CreateGrabSphericalJoint(foot, object, foot->getGlobalPosition(), UpAxis) : nullptr;
+    startFall(1, direction);
+}
+
+void TideLegs::fall(NxVec3 direction)
+{
+    if (m_falling || !m_leftFoot || !m_rightFoot)
+        return;
+    m_tripObject = nullptr;
+    m_tripJoint = nullptr;
+    startFall(2, direction);
+}
+
+void TideLegs::rotateFeetNow()
+{
+    RotateFeet(m_rightFoot->getGlobalPosition(), m_leftFoot->getGlobalPosition(), torso()->getGlobalPosition());
+}
+
+void TideLegs::updateFalling(float dt)
+{
+    const bool entered = m_fallStageEntered;
+    m_fallStageEntered = false;
+    NxActor* object = m_fallKind == 1 ? m_tripObject : nullptr;
+    switch (m_fallStage) {
+    case 1: {
+        if (entered) {
+            m_fallTimer = 0.15f;
+            if (game.m_soundManager)
+                game.m_soundManager->playEvent(SOUND_BANANA_SLIP);
+        }
+        NxVec3 push = m_fallDirection * 2.5f;
+        if (object)
+            object->addForce(push, NX_VELOCITY_CHANGE, true);
+        m_rightFoot->addForce(push, NX_VELOCITY_CHANGE, true);
+        m_leftFoot->addForce(push, NX_VELOCITY_CHANGE, true);
+        break;
+    }
+    case 2:
+        if (entered) {
+            m_fallTimer = 0.f;
+            if (object)
+                object->setLinearVelocity(object->getLinearVelocity() * 0.75f);
+            m_rightFoot->setLinearVelocity(m_rightFoot->getLinearVelocity() * 0.35f);
+            m_leftFoot->setLinearVelocity(m_leftFoot->getLinearVelocity() * 0.35f);
+        }
+        rotateFeetNow();
+        break;
+    case 3:
+        if (entered) {
+            m_fallTimer = 2.5f;
+            if (object) {
+                // A joint the kit refused is not released.
+                if (m_tripJoint && currentScene())
+                    currentScene()->releaseJoint(*m_tripJoint);
+                object->addForce(p3TripHazardImpulse, NX_IMPULSE, true);
+            }
+            m_rightFoot->addForce(p3FeetImpulse, NX_IMPULSE, true);
+            m_leftFoot->addForce(p3FeetImpulse, NX_IMPULSE, true);
+            torso()->addForceAtLocalPos(p3TorsoImpulse, PullPoint, NX_IMPULSE, true);
+        }
+        rotateFeetNow();
+        break;
+    case 4:
+        if (entered)
+            m_fallTimer = 0.75f;
+        torso()->addForceAtLocalPos(p4TorsoForce, PullPoint, NX_FORCE, true);
+        rotateFeetNow();
+        break;
+    default:
+        m_falling = false;
+        m_tripObject = nullptr;
+        m_tripJoint = nullptr;
+        break;
+    }
+    m_fallTimer -= dt;
+    if (m_fallTimer <= 0.f) {
+        ++m_fallStage;
+        m_fallStageEntered = true;
+    }
+}
 
 void TideLegs::OnRegisterSceneNode()
 {

@@ -39,7 +39,21 @@ public:
     int m_controlledFoot = FOOT_NONE;
     irr::video::SMaterial m_material;
     irr::core::aabbox3df m_boundingBox{-1, -1, -1, 1, 1, 1};
+    // The fall: 1 tripped over an object, 2 knocked over without one.
+    int m_fallKind = 0;
+    NxActor* m_tripObject = nullptr;
+    // Ties the foot to the tripping object until the kick.
+    NxJoint* m_tripJoint = nullptr;
+    NxVec3 m_fallDirection;
     bool m_falling = false;
+    int m_fallStage = 0;
+    bool m_fallStageEntered = false;
+    float m_fallTimer = 0.f;
+
+    static const NxVec3 p3TripHazardImpulse;
+    static const NxVec3 p3FeetImpulse;
+    static const NxVec3 p3TorsoImpulse;
+    static const NxVec3 p4TorsoForce;
 
     // The feet stand at position +- (0.3, 0, 0); active starts in feet mode.
     TideLegs(NxVec3 position, TideBody* body, InputManager* input, bool active, irr::scene::ISceneNode* parent,
@@ -57,7 +71,9 @@ public:
     void RotateFeet(NxVec3 rightFootPosition, NxVec3 leftFootPosition, NxVec3 torsoPosition);
 
     void onCollisionSound() override;
+    // A foot struck a trip hazard: fall over it, pushed along the direction.
     void tripCollision(NxActor* object, NxActor* foot, NxVec3 direction) override;
+    // Fall without an object, pushed along the direction's horizontal part.
     void fall(NxVec3 direction);
 
     void OnRegisterSceneNode() override;
@@ -86,6 +102,10 @@ private:
     void createRopeLeg(const NxVec3& leftFootPosition, const NxVec3& rightFootPosition);
     NxActor* createRopeSegment(const NxVec3& position);
     void setSoftLegMaterials(irr::s32 type);
+    void startFall(int kind, NxVec3 direction);
+    // One step of the five fall stages.
+    void updateFalling(float dt);
+    void rotateFeetNow();
 };
 
 // A foot: a near-sphere capsule of radius 0.5 and mass 5.97 at position +- (0.3, 0, 0),

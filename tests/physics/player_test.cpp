@@ -386,3 +386,83 @@ TEST_F(LegsTest, FeetTurnTowardForwardAndTiltWithTheLegs)
     EXPECT_LT(std::atan2(-leftUp.x, leftUp.y), 0.f);
     EXPECT_TRUE(l->m_rightFoot->getAngularVelocity().isZero());
 }
+
+// ---------------------------------------------------------------- falling
+
+class FallTest : public PlayerFixture {
+protected:
+    TideLegs* legs() { return body->m_legs; }
+};
+
+TEST_F(FallTest, AFallRunsItsStagesAndBlocksTheArmsMode)
+{
+    spawn();
+    step(60);
+    body->fall(vector3df(3, 7, 4));
+    TideLegs* l = legs();
+    ASSERT_TRUE(l->m_falling);
+    EXPECT_EQ(l->m_fallKind, 2);
+    EXPECT_NEAR(l->m_fallDirection.x, 0.6f, 1e-5f);
+    EXPECT_EQ(l->m_fallDirection.y, 0.f);
+    EXPECT_NEAR(l->m_fallDirection.z, 0.8f, 1e-5f);
+    EXPECT_EQ(l->m_tripJoint, nullptr);
+
+    step(2);
+    EXPECT_EQ(l->m_fallStage, 1);
+    NxVec3 v = l->m_rightFoot->getLinearVelocity();
+    EXPECT_GT(v.x, 1.f) << "pushed along the fall";
+    EXPECT_GT(v.z, 1.f);
+
+    input->keys->press(KeySpace);
+    step();
+    EXPECT_EQ(body->getMode(), TideBody::MODE_FEET) << "no arms mode while falling";
+    EXPECT_FALSE(body->isChangeDesired());
+
+    // About 0.15 s push, one braking step, 2.5 s kick, 0.75 s lift.
+    float elapsed = 3 * Dt;
+    while (l->m_falling && elapsed < 10.f) {
+        step();
+        elapsed += Dt;
+    }
+    EXPECT_FALSE(l->m_falling);
+    EXPECT_NEAR(elapsed, 0.15f + Dt + 2.5f + 0.75f + Dt, 4 * Dt);
+    // A second fall while one runs changes nothing; a new one after it may start.
+    body->fall(vector3df(0, 1, 0));
+    EXPECT_TRUE(l->m_falling);
+    EXPECT_TRUE(l->m_fallDirection.isZero()) << "no horizontal part, no push";
+    l->fall(NxVec3(1, 0, 0));
+    EXPECT_TRUE(l->m_fallDirection.isZero());
+}
+
+TEST_F(FallTest, ATripTiesTheFootToTheObjectUntilTheKick)
+{
+    spawn();
+    step(30);
+    TideLegs* l = legs();
+    NxActor* banana = game.m_physicsManager->CreateBox(NxVec3(0, 0, 1.5f), NxVec3(0.3f, 0.2f, 0.3f), 1.f);
+    input->keys->m_leftButton = MouseKeyboardManager::STATE_PRESSED;
+    step();
+    ASSERT_EQ(l->m_controlledFoot, TideLegs::LEFT_LIFTED);
+
+    l->tripCollision(banana, l->m_leftFoot, NxVec3(0, -3, -20));
+    EXPECT_EQ(l->m_controlledFoot, TideLegs::FOOT_NONE) << "the lifted foot is put down first";
+    EXPECT_EQ(l->m_fallKind, 1);
+    EXPECT_EQ(l->m_tripObject, banana);
+    ASSERT_NE(l->m_tripJoint, nullptr);
+    EXPECT_TRUE(l->m_tripJoint->isAlive());
+    NxJoint* joint = l->m_tripJoint;
+    NxActor* other = game.m_physicsManager->CreateBox(NxVec3(5, 0, 0), NxVec3(0.3f, 0.2f, 0.3f), 1.f);
+    l->tripCollision(other, l->m_rightFoot, NxVec3(1, 0, 0));
+    EXPECT_EQ(l->m_tripObject, banana) << "a second trip during a fall does nothing";
+
+    step(5);
+    EXPECT_LT(banana->getLinearVelocity().z, -1.f) << "the object is pushed along the fall too";
+    while (l->m_fallStage < 3)
+        step();
+    step();
+    EXPECT_FALSE(joint->isAlive()) << "the kick frees the object";
+    while (l->m_falling)
+        step();
+    EXPECT_EQ(l->m_tripObject, nullptr);
+    EXPECT_EQ(l->m_tripJoint, nullptr);
+}
