@@ -3,6 +3,7 @@
 
 #include "levels/LevelManager.h"
 #include "levels/NodeTypes.h"
+#include "render/EffectHandler.h"
 #include "triggers/Suspicion.h"
 #include "shell/engine/SceneAnimation.h"
 
@@ -465,4 +466,84 @@ TEST_F(FallTest, ATripTiesTheFootToTheObjectUntilTheKick)
         step();
     EXPECT_EQ(l->m_tripObject, nullptr);
     EXPECT_EQ(l->m_tripJoint, nullptr);
+}
+
+// ---------------------------------------------------------------- torso meshes
+
+class TorsoMeshTest : public PlayerFixture {
+protected:
+    void SetUp() override
+    {
+        PlayerFixture::SetUp();
+        // Stands in for the torso mesh file.
+        scene::IMesh* cube = smgr->getGeometryCreator()->createCubeMesh(vector3df(1, 3, 1));
+        scene::SAnimatedMesh* mesh = new scene::SAnimatedMesh(cube);
+        cube->drop();
+        smgr->getMeshCache()->addMesh(TideBody::TorsoMeshFile, mesh);
+        mesh->drop();
+        game.m_effectHandler = new EffectHandler(device, core::dimension2du(0, 0), true, false, true);
+        game.m_levelManager = new LevelManager();
+    }
+    void TearDown() override
+    {
+        delete body;
+        body = nullptr;
+        delete game.m_levelManager;
+        game.m_levelManager = nullptr;
+        delete game.m_effectHandler;
+        game.m_effectHandler = nullptr;
+        PlayerFixture::TearDown();
+    }
+    video::E_MATERIAL_TYPE torsoType() { return body->m_torsoMesh->getMaterial(0).MaterialType; }
+    bool castsShadow(scene::ISceneNode* node)
+    {
+        for (u32 i = 0; i < game.m_effectHandler->m_shadowNodes.size(); ++i)
+            if (game.m_effectHandler->m_shadowNodes[i].m_node == node)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(TorsoMeshTest, TorsoTurnsSeeThroughInArmsModeExceptInTheEndLevel)
+{
+    struct Case {
+        const char* level;
+        bool seeThrough;
+    };
+    for (Case c : {Case{"content/levels/L0Tutorial.irr", true}, Case{"CONTENT/LEVELS/l5end.IRR", false}}) {
+        game.m_levelManager->m_currentLevel = c.level;
+        spawn();
+        ASSERT_NE(body->m_torsoMesh, nullptr);
+        ASSERT_NE(body->m_torsoDepthMesh, nullptr);
+        EXPECT_EQ(body->m_torsoMesh->getParent(), smgr->getRootSceneNode());
+        EXPECT_TRUE(body->m_torsoMesh->isDebugObject());
+        EXPECT_TRUE(castsShadow(body->m_torsoMesh));
+        const video::SMaterial& depth = body->m_torsoDepthMesh->getMaterial(0);
+        EXPECT_TRUE(depth.ZWriteEnable);
+        EXPECT_EQ(depth.ZBuffer, video::ECFN_LESSEQUAL);
+        const video::E_MATERIAL_TYPE opaque = torsoType();
+
+        body->forceArmsMode();
+        step();
+        ASSERT_EQ(body->getMode(), TideBody::MODE_ARMS);
+        EXPECT_EQ(torsoType() != opaque, c.seeThrough) << c.level;
+        EXPECT_EQ(body->m_torsoDepthMesh->isVisible(), !c.seeThrough) << c.level;
+        EXPECT_TRUE(body->m_torsoMesh->getMaterial(0).ZWriteEnable);
+        EXPECT_EQ(body->m_torsoMesh->getMaterial(0).ZBuffer, video::ECFN_LESSEQUAL);
+        // The mesh follows the torso box (placed in the body's step, before the world steps).
+        body->update(0.f);
+        EXPECT_TRUE(body->m_torsoMesh->getPosition().equals(ToVector3df(body->m_torsoActor->getGlobalPosition()),
+                                                            1e-3f));
+
+        body->forceFeetMode();
+        step();
+        ASSERT_EQ(body->getMode(), TideBody::MODE_FEET);
+        EXPECT_EQ(torsoType(), opaque);
+        EXPECT_TRUE(body->m_torsoDepthMesh->isVisible());
+
+        scene::ISceneNode* torso = body->m_torsoMesh;
+        delete body;
+        body = nullptr;
+        EXPECT_FALSE(castsShadow(torso)) << "a deleted body casts no shadow";
+    }
 }
