@@ -326,11 +326,4 @@ void TideBody::forceArmRelease()
 
 void TideBody::releaseGrabbed() { forceArmRelease(); }
 
-void TideBody::OnRegisterSceneNode()
-{
-    if (!IsVisible)
-        return;
-    if (DebugDataVisible && SceneManager)
-        SceneManager->registerNodeForRendering(this, scene::ESNRP_AUTOMATIC);
-    ISceneNode::OnRegisterSceneNode();
-}
+void TideBody::OnRegisterSceneNode() { registerPlayerNode(this, SceneManager); }

@@ -562,11 +562,13 @@ void TideLegs::updateFalling(float dt)
     }
 }
 
-void TideLegs::OnRegisterSceneNode()
+void registerPlayerNode(scene::ISceneNode* node, scene::ISceneManager* sceneManager)
 {
-    if (!IsVisible)
+    if (!node->isVisible())
         return;
-    if (DebugDataVisible && SceneManager)
-        SceneManager->registerNodeForRendering(this, scene::ESNRP_AUTOMATIC);
-    ISceneNode::OnRegisterSceneNode();
+    if (node->isDebugDataVisible() && sceneManager)
+        sceneManager->registerNodeForRendering(node, scene::ESNRP_AUTOMATIC);
+    node->scene::ISceneNode::OnRegisterSceneNode();
 }
+
+void TideLegs::OnRegisterSceneNode() { registerPlayerNode(this, SceneManager); }

@@ -108,6 +108,10 @@ private:
     void rotateFeetNow();
 };
 
+// The player's nodes draw nothing themselves: they register for drawing only
+// while their debug data is shown, and always pass registration to their children.
+void registerPlayerNode(irr::scene::ISceneNode* node, irr::scene::ISceneManager* sceneManager);
+
 // A foot: a near-sphere capsule of radius 0.5 and mass 5.97 at position +- (0.3, 0, 0),
 // turning only about y.
 NxActor* createFootActor(bool right, NxVec3 position);
