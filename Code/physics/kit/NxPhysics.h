@@ -241,7 +241,8 @@ public:
     NxU32 meshCacheSize = 0xffffffff;
 };
 
-class NxConvexMeshDesc {
+// Points and triangles handed to a cooker; the points are all a convex cook needs.
+class NxMeshDescBase {
 public:
     NxU32 numVertices = 0;
     NxU32 numTriangles = 0;
@@ -250,18 +251,15 @@ public:
     const void* points = nullptr;
     const void* triangles = nullptr;
     NxU32 flags = 0;
+};
+
+class NxConvexMeshDesc : public NxMeshDescBase {
+public:
     bool isValid() const;
 };
 
-class NxTriangleMeshDesc {
+class NxTriangleMeshDesc : public NxMeshDescBase {
 public:
-    NxU32 numVertices = 0;
-    NxU32 numTriangles = 0;
-    NxU32 pointStrideBytes = 0;
-    NxU32 triangleStrideBytes = 0;
-    const void* points = nullptr;
-    const void* triangles = nullptr;
-    NxU32 flags = 0;
     NxU32 materialIndexStride = 0;
     const void* materialIndices = nullptr;
     NxReal convexEdgeThreshold = 0.001f;
@@ -411,7 +409,9 @@ public:
 class NxContactPair {
 public:
     NxActor* actors[2] = {nullptr, nullptr};
-    NxVec3 sumNormalForce;   // only with NX_NOTIFY_FORCES
+    // Only with NX_NOTIFY_FORCES: the force the contacts put on actors[0]
+    // (actors come in the order they were added to the scene).
+    NxVec3 sumNormalForce;
     NxVec3 sumFrictionForce; // likewise
     const NxVec3* points = nullptr; // contact positions, world coordinates
     NxU32 nbPoints = 0;

@@ -414,8 +414,13 @@ bool NxScene::fetchResults(NxSimulationStatus, bool, NxU32* errorState)
     d->lastSubSteps = n;
     for (NxU32 i = 0; i < n; ++i)
         d->subStep(i, n);
-    if (n)
+    if (n && !d->softBodies.empty()) {
         d->writeSoftBodyBuffers();
+        // Now and then, drops the distance-field cells no soft body has
+        // touched for some 250 steps.
+        if (++d->softFetches % 32 == 0)
+            d->worldInfo.m_sparsesdf.GarbageCollect(8);
+    }
     d->deliverEvents();
     return true;
 }
