@@ -84,6 +84,9 @@ TideBody::~TideBody()
     delete m_legs;
     delete m_arms;
     delete m_suspicion;
+    // A camera never follows a body that is gone.
+    if (game.m_cameraManager && game.m_cameraManager->m_followTarget == this)
+        game.m_cameraManager->setFollowTarget(nullptr);
     // Deleted by its owner, possibly while still in the scene: leave the parent
     // without letting its reference delete the body a second time.
     if (Parent) {

@@ -194,6 +194,9 @@ TEST_F(BodyTest, TheMKeyMakesTheCameraFollowAgain)
     input->keys->press('M');
     step();
     EXPECT_EQ(camera->m_followTarget, b);
+    delete body;
+    body = nullptr;
+    EXPECT_EQ(camera->m_followTarget, nullptr) << "never left following a deleted body";
 }
 
 TEST_F(BodyTest, OwnsASuspicionMeterItStepsEveryUpdate)
