@@ -47,6 +47,11 @@ TEST_F(LevelPlayerTest, TheLevelSpawnsABodyTheCameraFollows)
     EXPECT_EQ(camera->m_mode, MODE_FEET);
     EXPECT_TRUE(camera->m_manualTurn) << "the level start forces the feet camera";
     ASSERT_NE(body->m_torsoActor, nullptr);
+    ASSERT_NE(body->m_torsoMesh, nullptr) << "the torso mesh ships with the game";
+    EXPECT_EQ(body->m_torsoMesh->getMesh()->getMeshBuffer(0)->getIndexCount(), 36u);
+    core::aabbox3df box = body->m_torsoMesh->getMesh()->getBoundingBox();
+    EXPECT_NEAR(box.MinEdge.Y, 0.f, 1e-4f) << "standing on its origin, like the torso box";
+    EXPECT_NEAR(box.MaxEdge.Y, 3.f, 1e-4f);
 
     // The body stands on the tutorial floor for a few seconds.
     NxScene* scene = game.m_physicsManager->m_pScene;
