@@ -1,7 +1,9 @@
 #include "levels/ObjectFactory.h"
 #include "levels/LevelInfo.h"
 #include "levels/NodeTypes.h"
+#include "levels/ParticleObject.h"
 #include "levels/PhysicsObject.h"
+#include "levels/SoundObject.h"
 #include "levels/SubLevelObject.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
@@ -58,6 +60,12 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
         break;
     case u32(SUB_LEVEL_OBJECT_ID):
         node = new SubLevelObject(parent, m_smgr, -1);
+        break;
+    case u32(PARTICLE_OBJECT_ID):
+        node = new ParticleObject(parent, m_smgr, -1);
+        break;
+    case u32(SOUND_OBJECT_ID):
+        node = new SoundObject(parent, m_smgr, -1);
         break;
     default:
         // Way points and path agents make nothing; the other game types are

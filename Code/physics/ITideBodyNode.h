@@ -15,4 +15,8 @@ public:
     virtual irr::f32 getAlphaOverride() const { return 1.f; }
     // The body's suspicion meter; the contact report raises it.
     virtual ISuspicionMeter* getSuspicion() { return nullptr; }
+    // 0 while the arms are out, 1 on the feet (a body without arms stays on its feet).
+    virtual int getMode() const { return 1; }
+    // Lets go of whatever the right arm holds.
+    virtual void releaseGrabbed() {}
 };
