@@ -1,4 +1,5 @@
 #include "levels/ObjectFactory.h"
+#include "levels/AdvancedPhysicsObject.h"
 #include "levels/LevelInfo.h"
 #include "levels/NodeTypes.h"
 #include "levels/ParticleObject.h"
@@ -54,6 +55,9 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
     switch (u32(type)) {
     case u32(PHYSICS_OBJECT_ID):
         node = new PhysicsObject(parent, m_smgr, -1);
+        break;
+    case u32(ADVANCED_PHYSICS_OBJECT_ID):
+        node = new AdvancedPhysicsObject(parent, m_smgr, -1);
         break;
     case u32(LEVEL_INFO_ID):
         node = new LevelInfo(parent, m_smgr, -1);
