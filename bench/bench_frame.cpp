@@ -39,7 +39,9 @@ int main()
     const std::string dir = ::mkdtemp(tmpl);
     // A private work folder with the built content, so the real config.xml is left alone.
     const std::string built = Game::findWorkFolder();
-    if (std::system(("cp -rl '" + built + "/Content' '" + dir + "/'").c_str()) != 0)
+    // Hard links where the file system allows them, a copy where it does not.
+    if (std::system(("cp -rl '" + built + "/Content' '" + dir + "/' 2>/dev/null || (rm -rf '" + dir +
+                     "/Content' && cp -r '" + built + "/Content' '" + dir + "/')").c_str()) != 0)
         std::fprintf(stderr, "could not copy the content\n");
     Game::s_workFolderOverride = dir;
     std::ofstream(dir + "/config.xml") << "<?xml version=\"1.0\"?>\n<Game>\n"

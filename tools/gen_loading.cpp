@@ -7,12 +7,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string dir = std::string(argv[1]) + "/Screens/Backgrounds";
-    if (!tool::makeDirs(dir))
+    const std::string dir = tool::outputFolder(argc, argv, "Screens/Backgrounds");
+    if (dir.empty())
         return 1;
 
     const int W = 1600, H = 1200;

@@ -25,12 +25,8 @@ float triangle(float x, float y, const float* p)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string dir = std::string(argv[1]) + "/Models/House/Particles";
-    if (!tool::makeDirs(dir))
+    const std::string dir = tool::outputFolder(argc, argv, "Models/House/Particles");
+    if (dir.empty())
         return 1;
 
     tool::Image img(32, 34);

@@ -312,12 +312,8 @@ void normalise(Wave& w, float peak)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string dir = std::string(argv[1]) + "/Audio";
-    if (!tool::makeDirs(dir))
+    const std::string dir = tool::outputFolder(argc, argv, "Audio");
+    if (dir.empty())
         return 1;
 
     for (const Effect& e : effects()) {

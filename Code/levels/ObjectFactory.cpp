@@ -8,6 +8,7 @@
 #include "levels/SubLevelObject.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
+#include "triggers/TriggerObject.h"
 
 #include <cstring>
 
@@ -70,6 +71,9 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
         break;
     case u32(SOUND_OBJECT_ID):
         node = new SoundObject(parent, m_smgr, -1);
+        break;
+    case u32(TRIGGER_OBJECT_ID):
+        node = new TriggerObject(parent, m_smgr, -1);
         break;
     default:
         // Way points and path agents make nothing; the other game types are

@@ -1,5 +1,6 @@
 #include "shell/Config.h"
 #include "shell/Game.h"
+#include "shell/engine/GuardedXml.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,8 +21,12 @@ const char* const kRequiredKeys[] = {
     "DisableSound", "CamInvertedX", "DisableFastPhysics", "SFXVolume", "NewGame", "ShaderLevel",
 };
 
-// Turns the engine writer's wide-character output (with its byte-order mark) into UTF-8.
-std::string utf8FromEngineText(const char* data, size_t bytes)
+// Turns the engine writer's wide-character output (with its byte-order mark) into
+// 8-bit text. The engine reads a file without a byte-order mark one byte per
+// character, so a character up to 0xFF is written as that one byte and a value
+// reads back as it was written. A wider character (never one the game writes)
+// goes out as UTF-8 and reads back as its bytes.
+std::string eightBitFromEngineText(const char* data, size_t bytes)
 {
     std::string out;
     const size_t unit = sizeof(wchar_t);
@@ -31,7 +36,7 @@ std::string utf8FromEngineText(const char* data, size_t bytes)
         std::uint32_t c = std::uint32_t(wc);
         if (c == 0xFEFF)
             continue;
-        if (c < 0x80) {
+        if (c < 0x100) {
             out += char(c);
         } else if (c < 0x800) {
             out += char(0xC0 | (c >> 6));
@@ -117,9 +122,14 @@ bool Config::load()
     io::IFileSystem* fs = device->getFileSystem();
     Game::enterWorkFolder(fs, false);
 
+    // The file may have been edited by hand: read it through the guarded reader.
     io::IXMLReader* reader = nullptr;
-    for (int i = 0; i < 10 && !reader; ++i)
-        reader = fs->createXMLReader(kFileName);
+    for (int i = 0; i < 10 && !reader; ++i) {
+        if (io::IReadFile* file = fs->createAndOpenFile(kFileName)) {
+            reader = createGuardedXMLReader(fs, file);
+            file->drop();
+        }
+    }
 
     if (m_attributes)
         m_attributes->drop();
@@ -169,7 +179,7 @@ bool Config::save() const
     const std::string finalPath = fs->getAbsolutePath(kFileName).c_str();
 
     // The engine's writer puts out wide characters (UTF-32 here); write the same
-    // XML as UTF-8 so the file stays plain text.
+    // XML as 8-bit text so the file stays plain text.
     std::vector<char> wide(1 << 20);
     io::IWriteFile* memory = fs->createMemoryWriteFile(wide.data(), s32(wide.size()), kFileName, false);
     bool ok = false;
@@ -185,7 +195,7 @@ bool Config::save() const
     nullDevice->drop();
     if (!ok || used <= 0 || used >= long(wide.size()))
         return false;
-    const std::string text = utf8FromEngineText(wide.data(), size_t(used));
+    const std::string text = eightBitFromEngineText(wide.data(), size_t(used));
 
     FILE* f = std::fopen(tempPath.c_str(), "wb");
     if (!f)

@@ -117,6 +117,9 @@ int Game::init()
 
     m_inputManager = new InputManager(m_device);
     m_inputManager->init();
+    // final leaves the last run's gamepad manager, node factory and light manager
+    // in place; the new ones take over here, so a restart does not leak them.
+    delete m_gamepadManager;
     m_gamepadManager = new GamepadManager();
     m_levelManager = new LevelManager();
     m_objectiveManager = new ObjectiveManager();
@@ -132,6 +135,8 @@ int Game::init()
     m_screenManager = new ScreenManager(gui);
     m_physicsManager = new PhysicsManager();
     m_cameraManager = new CameraManager();
+    if (m_objectFactory)
+        m_objectFactory->drop();
     m_objectFactory = new ObjectFactory(m_device->getSceneManager());
 
     m_soundManager = new SoundManager(false);
@@ -141,6 +146,8 @@ int Game::init()
 
     m_shaderManager = new ShaderManager();
 
+    if (m_lightManager)
+        m_lightManager->drop();
     m_lightManager = new LightManager(m_device->getSceneManager());
     m_device->getSceneManager()->setLightManager(m_lightManager);
     return 0;

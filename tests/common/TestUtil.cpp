@@ -47,11 +47,23 @@ bool TempFolder::exists(const std::string& name) const
 
 bool TempFolder::addBuiltContent() const
 {
-    std::string cmd = "cp -rl '" + buildFolder() + "/Content' '" + m_path + "/'";
-    return std::system(cmd.c_str()) == 0;
+    const std::string from = "'" + buildFolder() + "/Content'", to = "'" + m_path + "/'";
+    if (std::system(("cp -rl " + from + " " + to + " 2>/dev/null").c_str()) == 0)
+        return true;
+    // Hard links cannot cross file systems (a temporary folder on tmpfs, a build
+    // folder mounted into a container): copy instead.
+    return std::system(("rm -rf " + to + "Content && cp -r " + from + " " + to).c_str()) == 0;
 }
 
 std::string buildFolder() { return TIDE_BUILD_DIR; }
+
+namespace {
+bool g_audioOutputSwitched = false;
+}
+
+void markAudioOutputSwitched() { g_audioOutputSwitched = true; }
+
+bool audioOutputSwitched() { return g_audioOutputSwitched; }
 
 int countTopLevelWindows()
 {

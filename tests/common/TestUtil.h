@@ -15,8 +15,9 @@ public:
     void write(const std::string& name, const std::string& text) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
-    // Gives the folder the build's Content/ (hard-linked: fast, and real folders
-    // for the engine's case-insensitive mount, which does not follow symlinks).
+    // Gives the folder the build's Content/: hard-linked where the file system
+    // allows it (fast, and real folders for the engine's case-insensitive mount,
+    // which does not follow symlinks), copied where it does not.
     bool addBuiltContent() const;
 
 private:
@@ -25,6 +26,12 @@ private:
 
 // The build's content folder (where the game's Content/ sits).
 std::string buildFolder();
+
+// OpenAL Soft picks its output once per process. A test that switches it (to
+// no output, or to the wave writer) marks that here, and the tests that need
+// the null output skip from then on; ctest runs every test in a process of its own.
+void markAudioOutputSwitched();
+bool audioOutputSwitched();
 
 // Top-level windows on the X display now, or -1 without a display.
 int countTopLevelWindows();

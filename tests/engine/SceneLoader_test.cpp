@@ -323,6 +323,26 @@ TEST_F(LoaderFixture, BrokenInputIsLoggedAndLoadsWhatItCan)
         }
     tmp.write("cut.irr", std::string("\xff\xfe<", 3));
     EXPECT_TRUE(smgr->loadScene(path("cut.irr").c_str(), 0, holder));
+
+    // A comment or CDATA section that closes too soon would have the engine's
+    // reader copy gigabytes past its text: such a file is refused whole, in every
+    // encoding. The shortest well-formed ones still read.
+    const std::string tooShort[] = {"<!>", "<!ab>", "<!<>>", "<![CDAT]]>", "<![CDATA]]>"};
+    for (const std::string& bad : tooShort)
+        for (auto [unit, bigEndian] : {std::pair{1, false}, {2, false}, {2, true}, {4, false}, {4, true}}) {
+            SCOPED_TRACE(bad + " / " + std::to_string(unit));
+            holder->removeAll();
+            log.lines.clear();
+            tmp.write("short.irr", encode("<irr_scene><node type=\"TestNode\"/>" + bad + "</irr_scene>", unit,
+                                          bigEndian));
+            smgr->loadScene(path("short.irr").c_str(), 0, holder);
+            EXPECT_TRUE(holder->getChildren().empty());
+            EXPECT_TRUE(log.contains("Scene is not a valid XML file"));
+        }
+    holder->removeAll();
+    tmp.write("fine.irr", "<irr_scene><!----><![CDATA[]]><node type=\"TestNode\"/></irr_scene>");
+    EXPECT_TRUE(smgr->loadScene(path("fine.irr").c_str(), 0, holder));
+    EXPECT_EQ(holder->getChildren().size(), 1u);
 }
 
 TEST_F(LoaderFixture, ReadsWhatTheEngineWriterWrote)

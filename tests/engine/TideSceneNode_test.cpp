@@ -1,4 +1,5 @@
 #include "shell/engine/DrawOwner.h"
+#include "shell/engine/EngineAdditions.h"
 #include "shell/engine/SceneAnimation.h"
 #include "shell/engine/SceneExtras.h"
 #include "shell/engine/TideSceneNode.h"
@@ -360,6 +361,16 @@ TEST_F(SceneFixture, HiddenTypeList)
     EXPECT_FALSE(isTypeHidden(smgr, scene::ESNT_MESH));
     clearHiddenList(smgr);
     EXPECT_FALSE(isTypeHidden(smgr, code));
+
+    // A list left from a scene manager that lived at this address before: a new
+    // device's scene manager starts empty once the game's additions are installed.
+    addTypeToHiddenList(smgr, code);
+    installEngineAdditions(device);
+    EXPECT_FALSE(isTypeHidden(smgr, code));
+    addTypeToHiddenList(smgr, code);
+    installEngineAdditions(device); // again for the same manager: the list stays
+    EXPECT_TRUE(isTypeHidden(smgr, code));
+    clearHiddenList(smgr);
 }
 
 struct CullCase {

@@ -70,6 +70,8 @@ protected:
 
     void SetUp() override
     {
+        if (testutil::audioOutputSwitched())
+            GTEST_SKIP() << "OpenAL's output was switched earlier in this process; ctest runs this alone";
         dir.write("t.fev", kProject);
         for (const char* f : {"shortclick.ogg", "hover.ogg", "walk.ogg", "footdrop.ogg",
                               "music_base.ogg", "music_tension.ogg"})
@@ -330,9 +332,10 @@ TEST_F(AudioKit, SystemCallsCheckTheirOrder)
 
 TEST(AudioOutput, NoDeviceMeansCreationFails)
 {
-    if (g_openedHere || AudioDevice::isOpen())
+    if (g_openedHere || AudioDevice::isOpen() || testutil::audioOutputSwitched())
         GTEST_SKIP() << "OpenAL was opened earlier in this process; ctest runs this alone";
     ::setenv("ALSOFT_DRIVERS", "no-such-output", 1);
+    testutil::markAudioOutputSwitched();
     EventSystem* sys = reinterpret_cast<EventSystem*>(1);
     EXPECT_EQ(RESULT_NO_DEVICE, createEventSystem(&sys));
     EXPECT_EQ(nullptr, sys);
@@ -411,7 +414,7 @@ double loudSpan(const std::vector<float>& peak, int rate, size_t* first = nullpt
 
 TEST(AudioOutput, AnEventReachesTheWaveOutputWholeAndAudible)
 {
-    if (g_openedHere || AudioDevice::isOpen())
+    if (g_openedHere || AudioDevice::isOpen() || testutil::audioOutputSwitched())
         GTEST_SKIP() << "OpenAL was opened earlier in this process; ctest runs this alone";
     testutil::TempFolder dir;
     copyMedia(dir, "bananaslip.ogg");
@@ -420,6 +423,7 @@ TEST(AudioOutput, AnEventReachesTheWaveOutputWholeAndAudible)
                              "[wave]\nfile = " + dir.file("out.wav") + "\n");
     ::setenv("ALSOFT_DRIVERS", "wave", 1);
     ::setenv("ALSOFT_CONF", dir.file("alsoft.conf").c_str(), 1);
+    testutil::markAudioOutputSwitched();
 
     EventSystem* sys = nullptr;
     ASSERT_EQ(RESULT_OK, createEventSystem(&sys));

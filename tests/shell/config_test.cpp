@@ -83,6 +83,10 @@ TEST_F(ConfigTest, BrokenOrIncompleteFilesAreReplacedWithDefaults)
         {"wrong element", true, "<?xml version=\"1.0\"?>\n<attributes>\n" + fullBody() + "</attributes>\n"},
         {"missing ShaderLevel", true, configXml(fullBody("ShaderLevel"))},
         {"missing ScreenWidth", true, configXml(fullBody("ScreenWidth"))},
+        // Broken by hand: the engine's XML reader must not be handed these as they are.
+        {"comment closed too soon", true, configXml(fullBody() + "<!>\n")},
+        {"cut off inside a tag", true, "<?xml version=\"1.0\"?>\n<Game>\n" + fullBody().substr(0, 60)},
+        {"cut off inside a comment", true, "<?xml version=\"1.0\"?>\n<Game>\n<!-- <<<"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,6 +144,22 @@ TEST_F(ConfigTest, ExtraKeysSurviveASave)
     ASSERT_TRUE(again.load());
     EXPECT_EQ(core::stringc(again.m_attributes->getAttributeAsString("PlayerName")), "Ada");
     EXPECT_FLOAT_EQ(again.m_attributes->getAttributeAsFloat("SFXVolume"), 0.25f);
+}
+
+TEST_F(ConfigTest, TextBeyondAsciiComesBackAsItWasAfterEverySave)
+{
+    // A hand-edited key with a Latin-1 byte and a UTF-8 pair: each save writes
+    // the bytes it read, so nothing grows or changes from run to run.
+    const std::string value = "Ad\xe9le Z\xc3\xbc";
+    dir.write("config.xml", configXml(fullBody("", "<string name=\"PlayerName\" value=\"" + value + "\" />\n")));
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        Config config;
+        ASSERT_TRUE(config.load());
+        EXPECT_EQ(core::stringc(config.m_attributes->getAttributeAsString("PlayerName")), value.c_str());
+        ASSERT_TRUE(config.save());
+        EXPECT_NE(dir.read("config.xml").find("value=\"" + value + "\""), std::string::npos);
+    }
 }
 
 TEST_F(ConfigTest, OutOfRangeValuesAreClampedOnReading)

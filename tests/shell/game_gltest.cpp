@@ -1,5 +1,7 @@
 // Whole runs of the game in a real window (under Xvfb in the test script).
 #include "shell/Game.h"
+#include "levels/ObjectFactory.h"
+#include "render/LightManager.h"
 #include "screens/ScreenManager.h"
 #include "TestUtil.h"
 
@@ -98,6 +100,8 @@ struct RunLog {
     int windowCount[3] = {0, 0, 0};
     bool restartAsked = false;
     bool drawnActive = false;
+    // The first run's engine-counted objects, held here to see who else still holds them.
+    irr::IReferenceCounted* firstRunObjects[2] = {nullptr, nullptr};
 } g_log;
 
 TEST_F(GameRunTest, RunsFramesRestartsWithANewWindowAndClosesWithZero)
@@ -113,6 +117,12 @@ TEST_F(GameRunTest, RunsFramesRestartsWithANewWindowAndClosesWithZero)
                 game.getDevice()->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window;
             g_log.windowCount[g_log.runs] = testutil::countTopLevelWindows();
             game.m_screenManager->switchScreen(SCREEN_GAME);
+            if (g_log.runs == 1) {
+                g_log.firstRunObjects[0] = game.m_lightManager;
+                g_log.firstRunObjects[1] = game.m_objectFactory;
+                for (irr::IReferenceCounted* o : g_log.firstRunObjects)
+                    o->grab();
+            }
         }
         int& n = g_log.steps[g_log.runs];
         ++n;
@@ -137,6 +147,12 @@ TEST_F(GameRunTest, RunsFramesRestartsWithANewWindowAndClosesWithZero)
     EXPECT_EQ(g_log.windowCount[2], 1);
     EXPECT_EQ(game.getDevice(), nullptr);
     EXPECT_TRUE(dir.exists("config.xml"));
+    // The restart let go of the first run's light manager and node factory.
+    for (irr::IReferenceCounted* o : g_log.firstRunObjects) {
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->getReferenceCount(), 1);
+        o->drop();
+    }
 }
 
 TEST_F(GameRunTest, NoDeviceEndsTheProgramWithMinusOne)
@@ -203,8 +219,8 @@ TEST_F(GameRunTest, FrameDrawsInOrderOnlyAfterAStepAndReopensInput)
     swapIn(game.m_screenManager, new DrawScreens());
     swapIn(game.m_videoMaster, new DrawVideo());
     swapIn(game.m_levelManager, new DrawLevels());
-    // Let the window become active.
-    for (int i = 0; i < 50 && !game.getDevice()->isWindowActive(); ++i) {
+    // Let the window become active (a loaded machine can take a few seconds).
+    for (int i = 0; i < 500 && !game.getDevice()->isWindowActive(); ++i) {
         game.isRunning();
         ::usleep(10000);
     }

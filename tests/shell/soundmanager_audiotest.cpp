@@ -49,6 +49,8 @@ protected:
 
     void SetUp() override
     {
+        if (testutil::audioOutputSwitched())
+            GTEST_SKIP() << "OpenAL's output was switched earlier in this process; ctest runs this alone";
         device = testutil::createNullDevice();
         ASSERT_NE(nullptr, device);
         log.reset(new testutil::LogCatcher(device));
@@ -59,6 +61,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!device)
+            return; // skipped
         game.m_device = nullptr;
         game.m_frameTimer = nullptr;
         game.m_player = nullptr;
@@ -345,9 +349,10 @@ TEST_F(SoundManagerTest, MissingOrMalformedProjectSwitchesSoundOffWithOneLine)
 
 TEST_F(SoundManagerTest, NoOutputDeviceSwitchesSoundOffWithOneLine)
 {
-    if (g_openedHere || tideaudio::AudioDevice::isOpen())
+    if (g_openedHere || tideaudio::AudioDevice::isOpen() || testutil::audioOutputSwitched())
         GTEST_SKIP() << "OpenAL was opened earlier in this process; ctest runs this alone";
     ::setenv("ALSOFT_DRIVERS", "no-such-output", 1);
+    testutil::markAudioOutputSwitched();
     auto sm = make();
     expectSilent(*sm);
     EXPECT_EQ(std::vector<std::string>{"FMOD ERROR: No audio output device could be opened."}, errorLines());

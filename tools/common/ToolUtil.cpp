@@ -26,6 +26,20 @@ bool makeDirs(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string outputFolder(int argc, char** argv, const std::string& sub)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
+        return std::string();
+    }
+    const std::string dir = std::string(argv[1]) + "/" + sub;
+    if (!makeDirs(dir)) {
+        std::fprintf(stderr, "%s: cannot create %s\n", argv[0], dir.c_str());
+        return std::string();
+    }
+    return dir;
+}
+
 std::string dirOf(const std::string& file)
 {
     size_t slash = file.rfind('/');

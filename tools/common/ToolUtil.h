@@ -7,6 +7,10 @@
 namespace tool {
 
 bool makeDirs(const std::string& path);
+// The folder a generator writes into: <content folder from the command line>/<sub>,
+// created. Empty (after saying why) when the argument is missing or the folder
+// cannot be made.
+std::string outputFolder(int argc, char** argv, const std::string& sub);
 std::string dirOf(const std::string& file);
 
 // An ARGB picture with simple anti-aliased drawing.

@@ -1,6 +1,7 @@
 #include "shell/engine/EngineAdditions.h"
 #include "shell/engine/NativeDDS.h"
 #include "shell/engine/SceneAnimation.h"
+#include "shell/engine/SceneExtras.h"
 #include "shell/engine/SceneLoader.h"
 
 using namespace irr;
@@ -16,6 +17,9 @@ void installEngineAdditions(IrrlichtDevice* device)
     for (u32 i = 0; i < smgr->getSceneLoaderCount(); ++i)
         haveLoader = haveLoader || dynamic_cast<TideSceneLoader*>(smgr->getSceneLoader(i));
     if (!haveLoader) {
+        // A scene manager we have not seen: a list kept for an earlier one that
+        // lived at the same address is not its list.
+        clearHiddenList(smgr);
         auto* loader = new TideSceneLoader(smgr, device->getFileSystem(), device->getLogger());
         smgr->addExternalSceneLoader(loader);
         loader->drop();

@@ -1,4 +1,5 @@
 #include "shell/engine/SceneLoader.h"
+#include "shell/engine/GuardedXml.h"
 #include <cctype>
 #include <algorithm>
 #include <cwchar>
@@ -51,51 +52,6 @@ const std::vector<std::string>& loadStack() { return stack(); }
 
 namespace {
 bool is(const wchar_t* name, const wchar_t* what) { return name && std::wcscmp(name, what) == 0; }
-
-// The engine's XML reader runs past the end of its text on some broken files (an
-// unclosed tag, comment or declaration: it looks for the closing '>' without
-// checking for the end). Hand it a copy that ends in enough '>' to stop every such
-// search, framed by line breaks, in the file's own character encoding.
-io::IReadFile* guardedCopy(io::IFileSystem* fs, io::IReadFile* file)
-{
-    const long size = file->getSize() - file->getPos();
-    if (size < 0 || size > 0x3fffffffL)
-        return 0;
-    std::vector<u8> data(size_t(size), 0);
-    if (size > 0 && file->read(data.data(), s32(size)) != s32(size))
-        return 0;
-
-    // The reader's own choice of encoding: by byte-order mark, looked for in the
-    // text followed by the four zero bytes it appends, else 8-bit.
-    auto b = [&](size_t i) -> u8 { return i < data.size() ? data[i] : 0; };
-    u32 unit = 1;
-    bool bigEndian = false;
-    if (b(0) == 0 && b(1) == 0 && b(2) == 0xFE && b(3) == 0xFF)
-        unit = 4, bigEndian = true;
-    else if (b(0) == 0xFF && b(1) == 0xFE && b(2) == 0 && b(3) == 0)
-        unit = 4;
-    else if (b(0) == 0xFE && b(1) == 0xFF)
-        unit = 2, bigEndian = true;
-    else if (b(0) == 0xFF && b(1) == 0xFE)
-        unit = 2;
-
-    size_t opens = 0;
-    for (u8 c : data)
-        opens += (c == '<');
-    data.resize((data.size() + unit - 1) / unit * unit, 0);
-    auto put = [&](u8 c) {
-        for (u32 i = 0; i < unit; ++i)
-            data.push_back(u8((bigEndian ? i == unit - 1 : i == 0) ? c : 0));
-    };
-    put('\n');
-    for (size_t i = 0; i <= opens; ++i)
-        put('>');
-    put('\n');
-
-    u8* copy = new u8[data.size()];
-    std::copy(data.begin(), data.end(), copy);
-    return fs->createMemoryReadFile(copy, s32(data.size()), file->getFileName(), true);
-}
 
 // Reads past the rest of the element the reader stands on.
 void skipElement(io::IXMLReader* reader)
@@ -155,13 +111,11 @@ bool TideSceneLoader::loadScene(io::IReadFile* file, scene::ISceneUserDataSerial
         file->seek(file->getSize());
         return false;
     }
-    io::IXMLReader* reader = 0;
-    if (io::IReadFile* copy = guardedCopy(m_fs, file)) {
-        reader = m_fs->createXMLReader(copy); // reads the whole text at once
-        copy->drop();
-    }
+    io::IXMLReader* reader = createGuardedXMLReader(m_fs, file);
     if (!reader) {
         log("Scene is not a valid XML file", file->getFileName().c_str(), ELL_ERROR);
+        // Nor may the engine's own reader, asked next, parse it.
+        file->seek(file->getSize());
         return false;
     }
     sceneload::Entry entry(std::move(key));
