@@ -1,6 +1,8 @@
 #pragma once
 #include "shell/engine/TideSceneNode.h"
 
+class TriggerObject;
+
 // Name tables stored in level files (null-terminated, index = value).
 extern const irr::c8* const eTriggerCondNames[];
 extern const irr::c8* const eEmitterTypeNames[];
@@ -77,7 +79,7 @@ public:
     irr::core::aabbox3df m_box{-1, -1, -1, 1, 1, 1};
     irr::video::SMaterial m_material;
     irr::s32 m_triggerId = 0;
-    irr::scene::ISceneNode* m_trigger = nullptr; // the trigger node, found at the first step
+    TriggerObject* m_trigger = nullptr; // found at the first step
     irr::s32 m_triggerCondition = PARTICLE_IMMEDIATELY;
     irr::s32 m_emitterType = EMITTER_POINT;
     irr::s32 m_blendType = 1; // eParticleBlendType

@@ -5,6 +5,7 @@
 #include "shell/engine/TideSceneNode.h"
 
 class NxActor;
+class TriggerObject;
 namespace tideaudio {
 class Event;
 }
@@ -55,10 +56,10 @@ struct PObjectRespawn {
     irr::f32 m_offscreenTime = 0.f;
     irr::s32 m_ifTriggerCondMet = RESPAWN_NO;
     irr::s32 m_triggerID = -1;
-    irr::scene::ISceneNode* m_trigger = nullptr; // the trigger node, found at the first step
+    TriggerObject* m_trigger = nullptr; // found at the first step
     irr::s32 m_ifTriggerCondUnmet = RESPAWN_NO;
     irr::s32 m_triggerUnmetID = -1;
-    irr::scene::ISceneNode* m_unmetTrigger = nullptr;
+    TriggerObject* m_unmetTrigger = nullptr;
 
     bool anyRuleIs(irr::s32 action) const;
 };

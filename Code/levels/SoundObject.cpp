@@ -6,6 +6,7 @@
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
 #include "shell/audio/EventSystem.h"
+#include "triggers/TriggerObject.h"
 
 using namespace irr;
 
@@ -90,7 +91,8 @@ void SoundObject::init()
         // The last match in walk order wins; no match is no trigger, silently.
         for (SceneTreeIterator it; !it.End(); it.Next())
             if ((*it.m_current)->getID() == m_triggerId && (*it.m_current)->getType() == TRIGGER_OBJECT_ID)
-                m_trigger = *it.m_current;
+                if (auto* trigger = dynamic_cast<TriggerObject*>(*it.m_current))
+                    m_trigger = trigger;
     }
     m_needsInit = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "levels/LevelNode.h"
 
+class TriggerObject;
 namespace tideaudio {
 class Event;
 }
@@ -39,7 +40,7 @@ public:
     tideaudio::Event* m_event = nullptr; // the kit's instance, not owned
     irr::f32 m_volume = 100.f;            // percent
     irr::s32 m_triggerId = -1;
-    irr::scene::ISceneNode* m_trigger = nullptr; // the trigger node, found at the first step
+    TriggerObject* m_trigger = nullptr; // found at the first step
     bool m_looping = false;
     bool m_use3D = true;
     bool m_needsInit = true;

@@ -1,18 +1,19 @@
 #include "levels/TriggerEdge.h"
 #include "levels/NodeTypes.h"
 #include "levels/SceneTreeIterator.h"
+#include "triggers/TriggerObject.h"
 
-namespace {
-triggeredge::Reader g_reader = nullptr;
-}
-
-irr::scene::ISceneNode* findTrigger(int id) { return SceneTreeIterator::FindByIDType(id, TRIGGER_OBJECT_ID); }
-
-TriggerEdge readTriggerEdge(irr::scene::ISceneNode* trigger)
+TriggerObject* findTrigger(int id)
 {
-    if (!trigger || !g_reader)
-        return TriggerEdge();
-    return g_reader(trigger);
+    return dynamic_cast<TriggerObject*>(SceneTreeIterator::FindByIDType(id, TRIGGER_OBJECT_ID));
 }
 
-void triggeredge::setReader(Reader reader) { g_reader = reader; }
+TriggerEdge readTriggerEdge(const TriggerObject* trigger)
+{
+    TriggerEdge edge;
+    if (trigger) {
+        edge.met = trigger->m_condMet;
+        edge.lastMet = trigger->m_lastCondMet;
+    }
+    return edge;
+}

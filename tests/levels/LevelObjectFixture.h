@@ -5,6 +5,7 @@
 #include "levels/ParticleObject.h"
 #include "levels/SoundObject.h"
 #include "levels/TriggerEdge.h"
+#include "triggers/TriggerObject.h"
 #include "physics/ContactTargets.h"
 #include "shell/Timer.h"
 #include "shell/engine/SceneAnimation.h"
@@ -49,36 +50,23 @@ public:
     irr::core::aabbox3df m_box;
 };
 
-// A trigger node whose two condition flags the test sets.
-class TriggerStub : public irr::scene::ISceneNode {
+// A trigger whose condition the test sets in place of the trigger's own update.
+class TriggerStub : public TriggerObject {
 public:
     TriggerStub(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr, irr::s32 id)
-        : ISceneNode(parent, smgr, id)
+        : TriggerObject(parent, smgr, id)
     {
     }
-    void render() override {}
-    const irr::core::aabbox3df& getBoundingBox() const override { return m_box; }
-    irr::scene::ESCENE_NODE_TYPE getType() const override { return TRIGGER_OBJECT_ID; }
-    // The trigger's own update: the flag of the last step moves back.
+    // One step of the trigger: the flag of the last step moves back.
     void set(bool met)
     {
-        lastMet = this->met;
-        this->met = met;
+        m_lastCondMet = m_condMet;
+        m_condMet = met;
     }
-    bool met = false;
-    bool lastMet = false;
-    irr::core::aabbox3df m_box;
-};
 
-inline TriggerEdge readStub(irr::scene::ISceneNode* node)
-{
-    TriggerEdge edge;
-    if (auto* t = dynamic_cast<TriggerStub*>(node)) {
-        edge.met = t->met;
-        edge.lastMet = t->lastMet;
-    }
-    return edge;
-}
+protected:
+    void onLogicStep(irr::u32) override {}
+};
 
 class LevelObjectTest : public LevelTest {
 protected:
@@ -88,14 +76,12 @@ protected:
         game.m_frameTimer = &timer;
         timer.m_deltaTime = 0.5f;
         timer.m_totalTime = 100.0;
-        triggeredge::setReader(readStub);
         folder.write("Cube.obj", "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\n"
                                  "v -1 1 1\nf 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\n"
                                  "f 4 7 3\nf 4 8 7\nf 1 5 8\nf 1 8 4\nf 2 3 7\nf 2 7 6\n");
     }
     void TearDown() override
     {
-        triggeredge::setReader(nullptr);
         game.m_player = nullptr;
         if (player)
             player->drop();
