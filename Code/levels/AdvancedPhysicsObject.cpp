@@ -72,14 +72,7 @@ void AdvancedPhysicsObject::deserializeAttributes(io::IAttributes* in, io::SAttr
 
 void AdvancedPhysicsObject::setColBodyProperties(NxActor* actor)
 {
-    if (!actor)
-        return;
-    const bool fixed = isStatic();
-    actor->setGroup(fixed ? ACTOR_GROUP_STATIC : ACTOR_GROUP_DYNAMIC);
-    NxShape* const* shapes = actor->getShapes();
-    for (NxU32 i = 0; i < actor->getNbShapes(); ++i)
-        shapes[i]->setGroup(fixed ? COLLISION_GROUP_STATIC : COLLISION_GROUP_DYNAMIC_ADVANCED);
-    actor->userData = static_cast<scene::ISceneNode*>(this);
+    setBodyGroups(actor, COLLISION_GROUP_DYNAMIC_ADVANCED);
 }
 
 void AdvancedPhysicsObject::createDoor()
@@ -200,13 +193,7 @@ scene::ISceneNode* AdvancedPhysicsObject::clone(scene::ISceneNode* newParent, sc
     node->m_doorOpensBothWays = m_doorOpensBothWays;
     node->m_doorOpensIn = m_doorOpensIn;
     node->m_doorOpensLeft = m_doorOpensLeft;
-    if (m_meshNode) {
-        const core::list<scene::ISceneNode*>& children = node->getChildren();
-        if (!children.empty() && (*children.begin())->getType() == scene::ESNT_ANIMATED_MESH) {
-            node->m_meshNode = static_cast<scene::IAnimatedMeshSceneNode*>(*children.begin());
-            node->adoptDrawChild(node->m_meshNode);
-        }
-    }
+    takeClonedMeshNode(node);
     if (newParent)
         node->drop();
     return node;

@@ -322,6 +322,17 @@ void PhysicsObject::OnRegisterSceneNode()
         ISceneNode::OnRegisterSceneNode();
 }
 
+void PhysicsObject::takeClonedMeshNode(PhysicsObject* clone) const
+{
+    if (!m_meshNode)
+        return;
+    const core::list<scene::ISceneNode*>& children = clone->getChildren();
+    if (!children.empty() && (*children.begin())->getType() == scene::ESNT_ANIMATED_MESH) {
+        clone->m_meshNode = static_cast<scene::IAnimatedMeshSceneNode*>(*children.begin());
+        clone->adoptDrawChild(clone->m_meshNode);
+    }
+}
+
 scene::ISceneNode* PhysicsObject::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)
 {
     if (!newParent)
@@ -358,14 +369,7 @@ scene::ISceneNode* PhysicsObject::clone(scene::ISceneNode* newParent, scene::ISc
     node->m_hasTransparency = m_hasTransparency;
     node->m_isReflective = m_isReflective;
     node->m_animFPS = m_animFPS;
-    if (m_meshNode) {
-        // The clone's copy of our mesh node is its first child.
-        const core::list<scene::ISceneNode*>& children = node->getChildren();
-        if (!children.empty() && (*children.begin())->getType() == scene::ESNT_ANIMATED_MESH) {
-            node->m_meshNode = static_cast<scene::IAnimatedMeshSceneNode*>(*children.begin());
-            node->adoptDrawChild(node->m_meshNode);
-        }
-    }
+    takeClonedMeshNode(node);
     if (newParent)
         node->drop();
     return node;

@@ -190,6 +190,11 @@ protected:
     void onLogicStep(irr::u32 timeMs) override;
     // Picks the highlight colour and puts its texture on the mesh materials.
     void updateHighlight();
+    // Actor and shape groups (a dynamic object's shapes in `dynamicShapes`) and the
+    // user data through which the reports find this object.
+    void setBodyGroups(NxActor* actor, int dynamicShapes);
+    // In a clone: our mesh node's copy, the clone's first child, becomes its mesh node.
+    void takeClonedMeshNode(PhysicsObject* clone) const;
 
 private:
     void loadMesh(irr::io::IAttributes* in, const irr::core::stringc& previousMeshName);

@@ -122,7 +122,9 @@ void PhysicsObject::createCollisionBody(s32 type)
     m_spawnPosition = nearZero(m_respawnOverridePosition) ? getAbsolutePosition() : m_respawnOverridePosition;
 }
 
-void PhysicsObject::setColBodyProperties(NxActor* actor)
+void PhysicsObject::setColBodyProperties(NxActor* actor) { setBodyGroups(actor, COLLISION_GROUP_DYNAMIC); }
+
+void PhysicsObject::setBodyGroups(NxActor* actor, int dynamicShapes)
 {
     if (!actor)
         return;
@@ -130,7 +132,7 @@ void PhysicsObject::setColBodyProperties(NxActor* actor)
     actor->setGroup(fixed ? ACTOR_GROUP_STATIC : ACTOR_GROUP_DYNAMIC);
     NxShape* const* shapes = actor->getShapes();
     for (NxU32 i = 0; i < actor->getNbShapes(); ++i)
-        shapes[i]->setGroup(fixed ? COLLISION_GROUP_STATIC : COLLISION_GROUP_DYNAMIC);
+        shapes[i]->setGroup(NxCollisionGroup(fixed ? COLLISION_GROUP_STATIC : dynamicShapes));
     actor->userData = static_cast<scene::ISceneNode*>(this);
 }
 
