@@ -3,6 +3,8 @@
 #include "LevelObjectFixture.h"
 #include "levels/AdvancedPhysicsObject.h"
 #include "physics/kit/NxPhysics.h"
+#include "shell/InputManager.h"
+#include "shell/MouseKeyboardManager.h"
 
 #include <cmath>
 
@@ -214,6 +216,31 @@ TEST_F(AdvancedTest, ABreakableFallsApartIntoAtMostTenPiecesAboveSpeedFifty)
     vase->m_actor->setLinearVelocity(NxVec3(0, -80, 0));
     frame();
     EXPECT_EQ(vase->m_pieceNodes.size(), 10u);
+}
+
+TEST_F(AdvancedTest, TheDebugKeyBreaksBreakablesOnly)
+{
+    cachePieces("three pieces", 3);
+    AdvancedPhysicsObject* cup = make("three pieces", {0, 20, 0}, [](io::IAttributes* in) {
+        in->addString("AdvancedType", "Breakable");
+    });
+    AdvancedPhysicsObject* door = make(folder.file("Door.obj"), {10, 20, 0}, nullptr);
+    frame();
+    InputManager input(nullptr);
+    input.init();
+    game.m_inputManager = &input;
+    input.startEventProcess();
+    SEvent press{};
+    press.EventType = EET_KEY_INPUT_EVENT;
+    press.KeyInput.Key = KEY_KEY_P;
+    press.KeyInput.PressedDown = true;
+    input.m_mouseKeyboard->OnEvent(press);
+    input.endEventProcess();
+    frame();
+    game.m_inputManager = nullptr;
+    EXPECT_EQ(cup->m_pieceNodes.size(), 3u);
+    EXPECT_NEAR(cup->m_pieceActors[0]->getMass(), 2.f, 1e-4f);
+    EXPECT_EQ(door->m_pieceNodes.size(), 0u);
 }
 
 TEST_F(AdvancedTest, AttributesFollowTheKind)
