@@ -1,6 +1,7 @@
 // Level objects over the game's own event project: collision sounds of physics
 // objects and sound objects started on load and on trigger edges.
 #include "LevelObjectFixture.h"
+#include "physics/CollisionReport.h"
 #include "shell/SoundManager.h"
 #include "shell/audio/EventSystem.h"
 
@@ -123,6 +124,36 @@ TEST_F(ObjectSoundTest, CollisionSoundsNeedSpeedAndCarryMaterialAndVelocity)
     EXPECT_EQ(mute->m_collisionSoundEvent, nullptr);
     EXPECT_TRUE(log->contains("FMOD ERROR: "));
     mute->onCollision(1, 50.f);
+}
+
+TEST_F(ObjectSoundTest, WhenTwoObjectsMeetTheHeavierSoundsWithTheOthersMaterial)
+{
+    auto withSound = [](const char* material, float mass) {
+        return [=](io::IAttributes* in) {
+            in->addString("SoundColEvent", kCollision);
+            in->addString("SoundMaterial", material);
+            in->setAttribute("Mass", mass);
+        };
+    };
+    PhysicsObject* light = makeObject({0, 5, 0}, withSound("Glass", 2.f));
+    PhysicsObject* heavy = makeObject({3, 5, 0}, withSound("Wood", 5.f));
+    for (bool lightFirst : {true, false}) {
+        SCOPED_TRACE(lightFirst);
+        light->m_actor->setLinearVelocity(NxVec3(3, 0, 0));
+        heavy->m_actor->setLinearVelocity(NxVec3(-3, 0, 0));
+        tideaudio::Event* lightBefore = light->m_collisionSoundEvent;
+        NxContactPair pair;
+        pair.actors[0] = lightFirst ? light->m_actor : heavy->m_actor;
+        pair.actors[1] = lightFirst ? heavy->m_actor : light->m_actor;
+        CollisionReport().onContactNotify(pair, NX_NOTIFY_ON_START_TOUCH);
+        EXPECT_EQ(light->m_collisionSoundEvent, lightBefore); // the light one stays quiet
+        tideaudio::Event* e = heavy->m_collisionSoundEvent;
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(state(e), tideaudio::EVENT_STATE_PLAYING);
+        EXPECT_FLOAT_EQ(parameter(e, "Material"), 6.f); // glass
+        EXPECT_NEAR(parameter(e, "Velocity"), 9.f, 1e-3f);
+        e->stop(true);
+    }
 }
 
 TEST_F(ObjectSoundTest, OnStartPlaysOnceAtTheFirstStepWithItsVolumeAndFollowsTheNode)
