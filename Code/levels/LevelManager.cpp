@@ -2,8 +2,9 @@
 #include "levels/LevelInfo.h"
 #include "levels/NodeTypes.h"
 #include "levels/ObjectFactory.h"
-#include "levels/PlayerStandIn.h"
+#include "physics/CameraManager.h"
 #include "physics/PhysicsManager.h"
+#include "physics/TideBody.h"
 #include "render/EffectHandler.h"
 #include "shell/Config.h"
 #include "shell/Game.h"
@@ -77,6 +78,8 @@ int LevelManager::loadLevel(const core::stringc& level)
     if (sameLevelName(name, SavedGameLevel) && !fs->existFile(m_saveFilePath.c_str()))
         name = FirstLevel;
     m_currentLevel = name;
+    if (game.m_cameraManager)
+        game.m_cameraManager->initCameraSceneNode();
 
     if (sameLevelName(name, EndLevel) && game.m_soundManager)
         game.m_soundManager->fadeMusicOut(1.0f);
@@ -113,9 +116,9 @@ int LevelManager::loadLevel(const core::stringc& level)
                     (*it)->setVisible(false);
         }
         if (physicsEnabled())
-            game.m_player = new PlayerStandIn(spawnPosition, spawnRotation, root, smgr, -1);
+            game.m_player = new TideBody(spawnPosition, spawnRotation, root, smgr, -1);
     } else {
-        game.m_player = new PlayerStandIn(m_checkpointPosition, spawnRotation, root, smgr, -1);
+        game.m_player = new TideBody(m_checkpointPosition, spawnRotation, root, smgr, -1);
     }
 
     if (physicsEnabled() && m_levelInfo) {
@@ -131,6 +134,8 @@ int LevelManager::loadLevel(const core::stringc& level)
         }
     }
 
+    if (game.m_cameraManager)
+        game.m_cameraManager->switchMode(MODE_FEET);
     smgr->setAmbientLight(video::SColorf(127.f / 255.f, 127.f / 255.f, 127.f / 255.f, 1.f));
     game.createShadowCam();
     if (m_levelInfo)
@@ -161,6 +166,8 @@ int LevelManager::unloadLevel(bool emptyMeshCache)
         game.m_physicsManager->CreateScene();
     }
     m_levelInfo = nullptr;
+    if (game.m_cameraManager)
+        game.m_cameraManager->setFollowTarget(nullptr);
     if (game.m_effectHandler) {
         game.m_effectHandler->m_shadowNodes.clear();
     }

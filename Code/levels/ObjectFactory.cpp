@@ -6,6 +6,7 @@
 #include "levels/PhysicsObject.h"
 #include "levels/SoundObject.h"
 #include "levels/SubLevelObject.h"
+#include "physics/TideBody.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
 #include "triggers/TriggerObject.h"
@@ -59,6 +60,9 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
         break;
     case u32(ADVANCED_PHYSICS_OBJECT_ID):
         node = new AdvancedPhysicsObject(parent, m_smgr, -1);
+        break;
+    case u32(PLAYER_OBJECT_ID):
+        node = new TideBody(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), parent, m_smgr, -1);
         break;
     case u32(LEVEL_INFO_ID):
         node = new LevelInfo(parent, m_smgr, -1);

@@ -170,7 +170,12 @@ NxActor* PhysicsManager::createConvexMesh(scene::IMesh* mesh, const core::vector
         desc.shapes.push_back(&shapes[i]);
     }
     NxBodyDesc body;
-    return createBody(desc, body, mass, isStatic, isKinematic);
+    NxActor* actor = createBody(desc, body, mass, isStatic, isKinematic);
+    // The actor keeps its own copy of each hull: the cooked meshes are done with.
+    for (NxConvexShapeDesc& shape : shapes)
+        if (shape.meshData)
+            m_pPhysicsSDK->releaseConvexMesh(*shape.meshData);
+    return actor;
 }
 
 NxActor* PhysicsManager::createMesh(scene::IAnimatedMesh* mesh, const core::vector3df& scale, float mass,
@@ -188,7 +193,12 @@ NxActor* PhysicsManager::createMesh(scene::IAnimatedMesh* mesh, const core::vect
     }
     desc.globalPose = at(NxVec3(0, 20, 0));
     NxBodyDesc body;
-    return createBody(desc, body, mass, isStatic, false);
+    NxActor* actor = createBody(desc, body, mass, isStatic, false);
+    // The actor holds on to its meshes; they go with it (and with the scene).
+    for (NxTriangleMeshShapeDesc& shape : shapes)
+        if (shape.meshData)
+            m_pPhysicsSDK->releaseTriangleMesh(*shape.meshData);
+    return actor;
 }
 
 NxActor* PhysicsManager::CreateTrigger(core::vector3df position, core::vector3df dimensions,

@@ -20,15 +20,32 @@ static NxJoint* place(NxJointDesc& desc, NxActor* a0, NxActor* a1, const NxVec3&
     return scene->createJoint(desc);
 }
 
-static void limits(NxSphericalJointDesc& d, float twist, float twistRestitution, float twistHardness)
+// The settings of one kind of ball joint (angles in radians).
+struct BallSettings {
+    NxJointLimitDesc twist; // +-value
+    NxJointLimitDesc swing;
+    NxSpringDesc twistSpring, swingSpring;
+    NxU32 flags;
+    NxJointProjectionMode projection;
+    float projectionDistance;
+};
+
+static NxJoint* ball(const BallSettings& s, NxActor* a0, NxActor* a1, const NxVec3& anchor, const NxVec3& axis)
 {
-    d.twistLimit.low.value = -twist;
-    d.twistLimit.low.restitution = twistRestitution;
-    d.twistLimit.low.hardness = twistHardness;
-    d.twistLimit.high.value = twist;
-    d.twistLimit.high.restitution = twistRestitution;
-    d.twistLimit.high.hardness = twistHardness;
+    NxSphericalJointDesc d;
+    d.twistLimit.low = d.twistLimit.high = s.twist;
+    d.twistLimit.low.value = -s.twist.value;
+    d.swingLimit = s.swing;
+    d.twistSpring = s.twistSpring;
+    d.swingSpring = s.swingSpring;
+    d.flags = s.flags;
+    d.projectionMode = s.projection;
+    d.projectionDistance = s.projectionDistance;
+    return place(d, a0, a1, anchor, axis);
 }
+
+static const NxU32 kLimitsAndSprings = NX_SJF_TWIST_LIMIT_ENABLED | NX_SJF_SWING_LIMIT_ENABLED |
+                                       NX_SJF_TWIST_SPRING_ENABLED | NX_SJF_SWING_SPRING_ENABLED;
 
 NxJoint* CreateRevoluteJoint(NxActor* a0, NxActor* a1, const NxVec3& anchor, const NxVec3& axis, bool collide)
 {
@@ -48,53 +65,28 @@ NxJoint* CreateFixedJoint(NxActor* a0, NxActor* a1, const NxVec3& anchor, const 
     return place(d, a0, a1, anchor, axis);
 }
 
+// Twist limits are +-value; swing limits are cones. Both soft (hardness 0.5) on the cloth joint.
+static const BallSettings kCloth = {
+    {0.0785398f, 0.5f, 0.5f}, {0.7853982f, 0.5f, 0.5f}, {0.5f, 1.f, 0.f}, {0.5f, 1.f, 0.f},
+    kLimitsAndSprings,        NX_JPM_POINT_MINDIST,     0.02f};
+// Only the twist is limited; swing is free.
+static const BallSettings kRope = {
+    {0.3141593f, 0.f, 1.f}, {0.f, 0.f, 1.f}, {}, {}, NX_SJF_TWIST_LIMIT_ENABLED, NX_JPM_LINEAR_MINDIST, 1.f};
+static const BallSettings kGrab = {
+    {0.3141593f, 0.f, 1.f}, {0.9424778f, 0.f, 1.f}, {500.f, 0.5f, 0.f}, {0.f, 0.f, 0.f},
+    kLimitsAndSprings,      NX_JPM_LINEAR_MINDIST,  0.4f};
+
 NxJoint* CreateClothSphericalJoint(NxActor* a0, NxActor* a1, const NxVec3& anchor, const NxVec3& axis)
 {
-    NxSphericalJointDesc d;
-    limits(d, 0.0785398f, 0.5f, 0.5f);
-    d.swingLimit.value = 0.7853982f;
-    d.swingLimit.restitution = 0.5f;
-    d.swingLimit.hardness = 0.5f;
-    d.twistSpring.spring = 0.5f;
-    d.twistSpring.damper = 1.f;
-    d.twistSpring.targetValue = 0.f;
-    d.swingSpring = d.twistSpring;
-    d.flags = NX_SJF_TWIST_LIMIT_ENABLED | NX_SJF_SWING_LIMIT_ENABLED | NX_SJF_TWIST_SPRING_ENABLED |
-              NX_SJF_SWING_SPRING_ENABLED;
-    d.projectionMode = NX_JPM_POINT_MINDIST;
-    d.projectionDistance = 0.02f;
-    return place(d, a0, a1, anchor, axis);
+    return ball(kCloth, a0, a1, anchor, axis);
 }
 
 NxJoint* CreateRopeSphericalJoint(NxActor* a0, NxActor* a1, const NxVec3& anchor, const NxVec3& axis)
 {
-    NxSphericalJointDesc d;
-    limits(d, 0.3141593f, 0.f, 1.f);
-    d.swingLimit.value = 0.f;
-    d.swingLimit.restitution = 0.f;
-    d.swingLimit.hardness = 1.f;
-    d.flags = NX_SJF_TWIST_LIMIT_ENABLED;
-    d.projectionMode = NX_JPM_LINEAR_MINDIST;
-    d.projectionDistance = 1.f;
-    return place(d, a0, a1, anchor, axis);
+    return ball(kRope, a0, a1, anchor, axis);
 }
 
 NxJoint* CreateGrabSphericalJoint(NxActor* a0, NxActor* a1, const NxVec3& anchor, const NxVec3& axis)
 {
-    NxSphericalJointDesc d;
-    limits(d, 0.3141593f, 0.f, 1.f);
-    d.swingLimit.value = 0.9424778f;
-    d.swingLimit.restitution = 0.f;
-    d.swingLimit.hardness = 1.f;
-    d.twistSpring.spring = 500.f;
-    d.twistSpring.damper = 0.5f;
-    d.twistSpring.targetValue = 0.f;
-    d.swingSpring.spring = 0.f;
-    d.swingSpring.damper = 0.f;
-    d.swingSpring.targetValue = 0.f;
-    d.flags = NX_SJF_TWIST_LIMIT_ENABLED | NX_SJF_SWING_LIMIT_ENABLED | NX_SJF_TWIST_SPRING_ENABLED |
-              NX_SJF_SWING_SPRING_ENABLED;
-    d.projectionMode = NX_JPM_LINEAR_MINDIST;
-    d.projectionDistance = 0.4f;
-    return place(d, a0, a1, anchor, axis);
+    return ball(kGrab, a0, a1, anchor, axis);
 }

@@ -54,11 +54,13 @@ PhysicsManager::PhysicsManager(bool createDevice)
 
 PhysicsManager::PhysicsManager() : PhysicsManager(true) {}
 
-// The SDK and the last scene stay until the process ends.
+// The last scene goes with the manager: a restart of the game builds a new
+// manager, and the old world would otherwise stay in memory for good. Handles
+// still held somewhere stay valid and do nothing.
 PhysicsManager::~PhysicsManager()
 {
-    if (m_pScene && m_pScene->isAlive())
-        m_pScene->setUserContactReport(nullptr);
+    if (m_pPhysicsSDK && m_pScene)
+        m_pPhysicsSDK->releaseScene(*m_pScene);
     delete m_pCollisionReport;
     std::vector<NxActor*>().swap(m_actorsToRelease);
     std::vector<NxJoint*>().swap(m_jointsToRelease);

@@ -1,4 +1,6 @@
 #pragma once
+#include "levels/NodeTypes.h"
+
 #include <irrlicht.h>
 
 // What the shader callbacks read of game nodes that other parts of the game
@@ -6,10 +8,10 @@
 // them by type code and a dynamic_cast, and use neutral values when a node
 // does not implement them.
 namespace rendernode {
-// Node type codes (first character in the lowest byte).
-constexpr irr::u32 kPhysicsObject = MAKE_IRR_ID('p', 'h', 's', 'x');
-constexpr irr::u32 kPlayerArms = MAKE_IRR_ID('a', 'r', 'm', 's');
-constexpr irr::u32 kScreenObject = MAKE_IRR_ID('s', 'c', 'o', 'i');
+// The node type codes the callbacks switch on.
+constexpr irr::u32 kPhysicsObject = PHYSICS_OBJECT_ID;
+constexpr irr::u32 kPlayerArms = PLAYER_ARMS_ID;
+constexpr irr::u32 kScreenObject = SCREEN_OBJECT_ID;
 }
 
 // A level physics object (PhysicsObject).

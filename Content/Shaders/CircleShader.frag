@@ -8,7 +8,9 @@ void main()
 {
     vec2 p = (gl_TexCoord[0].xy - 0.5) * 2.0;
     p.x *= aspect;
-    float d = length(p);
+    // On screens wider than 16:10 the corners lie beyond 2 half-heights:
+    // draw the circle a little larger there, so that 2 still opens every pixel.
+    float d = length(p) * 1.9 / max(1.9, length(vec2(aspect, 1.0)));
     float edge = 0.02;
     float alpha = smoothstep(circleSize - edge, circleSize + edge, d);
     if (circleSize <= 0.0)

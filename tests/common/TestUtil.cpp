@@ -1,10 +1,12 @@
 #include "TestUtil.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <X11/Xlib.h>
 
 namespace testutil {
@@ -77,6 +79,16 @@ int countTopLevelWindows()
         XFree(children);
     XCloseDisplay(display);
     return int(count);
+}
+
+irr::IrrlichtDevice* createWindowDevice(const irr::SIrrlichtCreationParameters& params)
+{
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (irr::IrrlichtDevice* device = irr::createDeviceEx(params))
+            return device;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
 }
 
 irr::IrrlichtDevice* createNullDevice()

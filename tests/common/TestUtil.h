@@ -27,6 +27,11 @@ private:
 // The build's content folder (where the game's Content/ sits).
 std::string buildFolder();
 
+// An OpenGL window device, or null without a display. Xvfb resets when its
+// last client leaves and refuses connections meanwhile: a window test that
+// follows another one retries for a moment instead of failing.
+irr::IrrlichtDevice* createWindowDevice(const irr::SIrrlichtCreationParameters& params);
+
 // OpenAL Soft picks its output once per process. A test that switches it (to
 // no output, or to the wave writer) marks that here, and the tests that need
 // the null output skip from then on; ctest runs every test in a process of its own.

@@ -1,3 +1,4 @@
+#include "TestUtil.h"
 #include "shell/engine/EngineAdditions.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -12,7 +13,7 @@ TEST(NativeDDSOpenGL, TextureFromADDSFileIsMadeWithoutItsPixels)
     p.DriverType = video::EDT_OPENGL;
     p.WindowSize = core::dimension2du(64, 64);
     p.LoggingLevel = ELL_ERROR;
-    IrrlichtDevice* device = createDeviceEx(p);
+    IrrlichtDevice* device = testutil::createWindowDevice(p);
     ASSERT_NE(device, nullptr);
     installEngineAdditions(device);
 

@@ -27,7 +27,7 @@ public:
     void render() override {}
     const irr::core::aabbox3df& getBoundingBox() const override { return m_box; }
     irr::scene::ESCENE_NODE_TYPE getType() const override { return PLAYER_OBJECT_ID; }
-    int getMode() const override { return mode; }
+    int getMode() override { return mode; }
     void releaseGrabbed() override
     {
         ++releases;

@@ -1,6 +1,7 @@
 // The five joint functions: each settles within the limits it sets.
 #include "PhysicsTestUtil.h"
 
+#include "physics/CollisionReport.h"
 #include "physics/Joints.h"
 
 #include <algorithm>
@@ -150,23 +151,37 @@ TEST_F(JointTest, FixedJointHoldsUnderLoad)
     EXPECT_LT(swing, 2.f);
 }
 
+// Counts the starts of touch the kit reports.
+class TouchCounter : public NxUserContactReport {
+public:
+    void onContactNotify(NxContactPair&, NxU32) override { ++touches; }
+    int touches = 0;
+};
+
 TEST_F(JointTest, JointCollisionFollowsItsFlags)
 {
-    // A hinge made with collide false lets the two bodies overlap freely.
+    // Two overlapping boxes whose touches are reported.
     NxActor* a = pm->CreateBox(NxVec3(5, 0, 0), NxVec3(0.5f, 0.5f, 0.5f), 1.f);
     NxActor* b = pm->CreateBox(NxVec3(5.5f, 0, 0), NxVec3(0.5f, 0.5f, 0.5f), 1.f);
+    a->setGroup(ACTOR_GROUP_DYNAMIC);
+    b->setGroup(ACTOR_GROUP_DYNAMIC);
+    TouchCounter counter;
+    scene()->setUserContactReport(&counter);
+
+    // A hinge made with collide false keeps them from touching at all.
     NxJoint* hinge = CreateRevoluteJoint(a, b, NxVec3(5.25f, 0, 0), NxVec3(0, 1, 0), false);
     ASSERT_NE(hinge, nullptr);
     frame(17);
+    EXPECT_EQ(counter.touches, 0);
     EXPECT_LT(a->getLinearVelocity().magnitude() + b->getLinearVelocity().magnitude(), 0.05f);
     scene()->releaseJoint(*hinge);
-    // A fixed joint always lets them collide: the overlap pushes them apart.
+
+    // A fixed joint always lets them collide.
     NxJoint* fixed = CreateFixedJoint(a, b, NxVec3(5.25f, 0, 0), NxVec3(1, 0, 0));
     ASSERT_NE(fixed, nullptr);
-    scene()->releaseJoint(*fixed);
     frame(17);
-    frame(17);
-    EXPECT_GT(b->getGlobalPosition().x - a->getGlobalPosition().x, 0.6f);
+    EXPECT_EQ(counter.touches, 1);
+    scene()->setUserContactReport(pm->m_pCollisionReport);
 }
 
 TEST_F(JointTest, ReleasingABodyTakesItsJointsAlong)

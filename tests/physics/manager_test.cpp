@@ -101,6 +101,21 @@ TEST_F(PhysicsManagerTest, ClearAndCreateLeaveQueuesEmptyAndStepperIdle)
     EXPECT_FALSE(scene()->getGroupCollisionFlag(COLLISION_GROUP_LEG, COLLISION_GROUP_FOOT));
 }
 
+// A restart builds a new manager: the old one takes its world along.
+TEST_F(PhysicsManagerTest, DeletingTheManagerReleasesItsScene)
+{
+    NxActor* a = pm->CreateBox(NxVec3(0, 0, 0), NxVec3(1, 1, 1), 1.f);
+    NxScene* last = scene();
+    game.m_physicsManager = previous;
+    delete pm;
+    pm = nullptr;
+    EXPECT_FALSE(last->isAlive());
+    EXPECT_FALSE(a->isAlive());
+    last->releaseActor(*a); // a node that still holds it: harmless
+    pm = new PhysicsManager();
+    game.m_physicsManager = pm;
+}
+
 TEST_F(PhysicsManagerTest, AsynchronousSteppingRunsOneFrameBehind)
 {
     irr::IrrlichtDevice* device = testutil::createNullDevice();

@@ -121,6 +121,7 @@ protected:
     std::vector<float> positions;
     std::vector<NxU32> indices;
     NxU32 numVertices = 0, numIndices = 0;
+    NxSoftBody* softBody = nullptr;
 };
 
 TEST_F(SoftBodyTest, HangsFromItsAnchorsFor600Steps)
@@ -174,6 +175,36 @@ TEST_F(SoftBodyTest, ReleasingTheAnchorActorDropsTheAnchors)
     scene()->releaseSoftBody(*s);
     EXPECT_EQ(scene()->getNbSoftBodies(), 0u);
     scene()->releaseSoftBody(*s);
+}
+
+// A body released during play must not leave its shape's distance field
+// behind: a new shape often takes the old one's memory, and would then be felt
+// with the old one's size.
+TEST_F(SoftBodyTest, ReplacedFloorIsFeltWithItsOwnSize)
+{
+    float lowest = 0.f;
+    auto settle = [&] {
+        for (int i = 0; i < 90; ++i)
+            frame(17);
+        std::vector<NxVec3> now;
+        softBody->getPositions(now);
+        lowest = 10.f;
+        for (const NxVec3& p : now) {
+            ASSERT_TRUE(p.isFinite());
+            lowest = std::min(lowest, p.y);
+        }
+    };
+    // Both floors are centred at y = 0.5; the first has its top at 1, the second at 1.25.
+    NxActor* floor = pm->CreateBox(NxVec3(0, 0, 0), NxVec3(2, 0.5f, 2), 0.f);
+    softBody = makeBody(NxVec3(0, 1.85f, 0));
+    ASSERT_NE(softBody, nullptr);
+    settle();
+    EXPECT_NEAR(lowest, 1.0f, 0.1f);
+
+    scene()->releaseActor(*floor);
+    pm->CreateBox(NxVec3(0, -0.25f, 0), NxVec3(2, 0.75f, 2), 0.f);
+    settle();
+    EXPECT_NEAR(lowest, 1.25f, 0.1f);
 }
 
 TEST(SoftBodyCooking, RefusesBrokenMeshes)

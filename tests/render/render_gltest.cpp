@@ -32,7 +32,7 @@ protected:
         p.DriverType = video::EDT_OPENGL;
         p.WindowSize = core::dimension2du(kSize, kSize);
         p.LoggingLevel = ELL_ERROR;
-        device = createDeviceEx(p);
+        device = testutil::createWindowDevice(p);
         ASSERT_NE(device, nullptr);
         driver = device->getVideoDriver();
         smgr = device->getSceneManager();
@@ -217,30 +217,50 @@ TEST_F(GlRender, CircleWipeIsClearAtTheCentreAndBlackAtTheCorners)
 {
     makeShaders();
     game.m_levelManager = new LevelManager();
-    game.m_levelManager->m_transitionAlpha = 0.5f; // circle radius 1: half the screen height
-
-    driver->beginScene(true, true, video::SColor(255, 255, 255, 255));
-    core::matrix4 identity;
-    driver->setTransform(video::ETS_WORLD, identity);
-    driver->setTransform(video::ETS_VIEW, identity);
-    driver->setTransform(video::ETS_PROJECTION, identity);
-    video::SMaterial material;
-    material.MaterialType = video::E_MATERIAL_TYPE(game.m_shaderManager->getCircleShader());
-    material.Lighting = false;
-    material.ZBuffer = video::ECFN_ALWAYS;
-    material.BackfaceCulling = false;
-    driver->setMaterial(material);
-    const video::SColor white(255, 255, 255, 255);
-    video::S3DVertex quad[4] = {{-1, -1, 0.5f, 0, 0, -1, white, 0, 1}, {1, -1, 0.5f, 0, 0, -1, white, 1, 1},
-                                {1, 1, 0.5f, 0, 0, -1, white, 1, 0}, {-1, 1, 0.5f, 0, 0, -1, white, 0, 0}};
-    const u16 indices[6] = {0, 1, 2, 0, 2, 3};
-    driver->drawIndexedTriangleList(quad, 4, indices, 2);
-    const auto px = read({{64, 64}, {1, 1}, {126, 126}, {1, 126}, {126, 1}});
-    driver->endScene();
-
-    EXPECT_GT(brightness(px[0]), 250.f);
-    for (size_t i = 1; i < px.size(); ++i)
-        EXPECT_LT(brightness(px[i]), 5.f) << "corner " << i;
+    auto drawWipe = [&] {
+        driver->beginScene(true, true, video::SColor(255, 255, 255, 255));
+        core::matrix4 identity;
+        driver->setTransform(video::ETS_WORLD, identity);
+        driver->setTransform(video::ETS_VIEW, identity);
+        driver->setTransform(video::ETS_PROJECTION, identity);
+        video::SMaterial material;
+        material.MaterialType = video::E_MATERIAL_TYPE(game.m_shaderManager->getCircleShader());
+        material.Lighting = false;
+        material.ZBuffer = video::ECFN_ALWAYS;
+        material.BackfaceCulling = false;
+        driver->setMaterial(material);
+        const video::SColor white(255, 255, 255, 255);
+        video::S3DVertex quad[4] = {{-1, -1, 0.5f, 0, 0, -1, white, 0, 1}, {1, -1, 0.5f, 0, 0, -1, white, 1, 1},
+                                    {1, 1, 0.5f, 0, 0, -1, white, 1, 0}, {-1, 1, 0.5f, 0, 0, -1, white, 0, 0}};
+        const u16 indices[6] = {0, 1, 2, 0, 2, 3};
+        driver->drawIndexedTriangleList(quad, 4, indices, 2);
+        const auto px = read({{64, 64}, {1, 1}, {126, 126}, {1, 126}, {126, 1}});
+        driver->endScene();
+        return px;
+    };
+    struct Case {
+        const char* what;
+        f32 alpha;
+        s32 width, height; // of the game's screen: they give the circle its aspect
+        bool centreClear, cornersClear;
+    } cases[] = {
+        {"half closed: radius of half the screen height", 0.5f, 128, 128, true, false},
+        {"open, on a square screen", 0.f, 128, 128, true, true},
+        {"open, on a wide screen", 0.f, 1920, 1080, true, true},
+        {"closed", 0.96f, 128, 128, false, false},
+    };
+    for (const Case& c : cases) {
+        game.m_levelManager->m_transitionAlpha = c.alpha;
+        game.m_screenWidth = c.width;
+        game.m_screenHeight = c.height;
+        const auto px = drawWipe();
+        EXPECT_EQ(brightness(px[0]) > 250.f, c.centreClear) << c.what;
+        for (size_t i = 1; i < px.size(); ++i)
+            EXPECT_EQ(brightness(px[i]) > 250.f, c.cornersClear) << c.what << ", corner " << i;
+        if (!c.cornersClear)
+            for (size_t i = 1; i < px.size(); ++i)
+                EXPECT_LT(brightness(px[i]), 5.f) << c.what << ", corner " << i;
+    }
 }
 
 TEST_F(GlRender, SkinnedCasterLandsWhereItsBonesPutIt)
@@ -336,4 +356,40 @@ TEST_F(GlRender, ShadowLightFollowsTheCameraTarget)
     EXPECT_FALSE(eh.m_inShadowPass);
     EXPECT_EQ(eh.getShadowMapTexture(256), map);
     EXPECT_NE(eh.getShadowMapTexture(512), map);
+}
+
+namespace {
+const char* oldCardVersion() { return "1.5 Mesa"; }
+}
+
+// On a card that reports OpenGL 1.x the basic programs are built: they must
+// compile here too, and light what they draw.
+TEST_F(GlRender, BasicLevelProgramsBuildAndLight)
+{
+    const char* (*saved)() = ShaderPhong::s_glVersion;
+    ShaderPhong::s_glVersion = oldCardVersion;
+    makeShaders();
+    ShaderPhong::s_glVersion = saved;
+    ShaderManager* sm = game.m_shaderManager;
+    ASSERT_EQ(sm->m_shaderLevel, 2);
+    EXPECT_TRUE(game.m_effectHandler->m_shadowsDisabled);
+    for (eShader id : {SHADER_PHONG, SHADER_PHONG_TRANSPARENT, SHADER_INVISIBLE})
+        EXPECT_GT(sm->getShader(id), s32(video::EMT_ONETEXTURE_BLEND)) << id;
+
+    smgr->addCameraSceneNode(nullptr, {0, 20, -20}, {0, 0, 0});
+    smgr->setAmbientLight(video::SColorf(0.1f, 0.1f, 0.1f));
+    video::ITexture* white = driver->addTexture(core::dimension2du(4, 4), "white");
+    u32* texels = static_cast<u32*>(white->lock());
+    for (u32 i = 0; i < 16; ++i)
+        texels[i] = 0xffffffff;
+    white->unlock();
+    scene::ISceneNode* cube = smgr->addCubeSceneNode(10.f);
+    cube->setMaterialTexture(0, white);
+    cube->setMaterialType(video::E_MATERIAL_TYPE(sm->getShader(SHADER_PHONG)));
+    frame({}); // places the camera
+    const Pixel dark = frame({screenOf({0, 5, 0})}, video::SColor(255, 0, 0, 0))[0];
+    smgr->addLightSceneNode(nullptr, {0, 30, 0}, video::SColorf(1, 1, 1), 100.f);
+    const Pixel lit = frame({screenOf({0, 5, 0})}, video::SColor(255, 0, 0, 0))[0];
+    EXPECT_GT(brightness(dark), 10.f) << "ambient light only";
+    EXPECT_GT(brightness(lit), brightness(dark) + 60.f) << "the light above brightens the top face";
 }

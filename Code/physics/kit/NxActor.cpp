@@ -86,7 +86,8 @@ static btScalar shapeVolume(const NxShape* s)
 
 // Builds the Bullet shape; convex hulls are recentred on their centroid and the
 // offset returned, so that the compound's mass centre comes out right.
-static btCollisionShape* buildShape(const NxShapeDesc& desc, NxShape* s, btVector3& offset, NxReal skinWidth)
+static btCollisionShape* buildShape(const NxShapeDesc& desc, NxShape* s, btVector3& offset, NxReal skinWidth,
+                                    NxActorData* owner)
 {
     offset.setZero();
     btCollisionShape* bt = nullptr;
@@ -129,6 +130,8 @@ static btCollisionShape* buildShape(const NxShapeDesc& desc, NxShape* s, btVecto
         const auto& b = static_cast<const NxTriangleMeshShapeDesc&>(desc);
         auto* m = new btScaledBvhTriangleMeshShape(b.meshData->shape, btVector3(1, 1, 1));
         m->setMargin(skinWidth);
+        ++b.meshData->references;
+        owner->meshes.push_back(b.meshData);
         bt = m;
         break;
     }
@@ -287,7 +290,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
         s->m_flags = sd.shapeFlags;
         s->userData = sd.userData;
         btVector3 offset;
-        btCollisionShape* bt = buildShape(sd, s, offset, skin);
+        btCollisionShape* bt = buildShape(sd, s, offset, skin, d);
         s->m_bt = bt;
         d->shapes.push_back(s);
         if (d->compound) {
@@ -324,6 +327,8 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
             delete s;
         }
         delete d->compound;
+        for (NxTriangleMesh* m : d->meshes)
+            releaseMeshReference(m);
         delete d;
         a->m_d = nullptr;
         delete a;
@@ -387,12 +392,20 @@ void NxScene::releaseActor(NxActor& actor)
     auto& list = m_d->actors;
     list.erase(std::remove(list.begin(), list.end(), &actor), list.end());
     delete d->body;
+    // Soft bodies cache distance fields by shape address; a later shape at the
+    // same address would otherwise be felt with this one's size.
+    btSparseSdf<3>& fields = m_d->worldInfo.m_sparsesdf;
+    if (d->compound)
+        fields.RemoveReferences(d->compound);
     for (NxShape* s : d->shapes) {
+        fields.RemoveReferences(static_cast<btCollisionShape*>(s->m_bt));
         delete static_cast<btCollisionShape*>(s->m_bt);
         s->m_bt = nullptr;
         bury(s);
     }
     delete d->compound;
+    for (NxTriangleMesh* m : d->meshes)
+        releaseMeshReference(m);
     delete d;
     actor.m_d = nullptr;
     bury(&actor);

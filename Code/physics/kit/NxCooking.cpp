@@ -55,6 +55,38 @@ bool nxkit::readIndices(const void* data, NxU32 items, int perItem, NxU32 stride
     return true;
 }
 
+void nxkit::storeIndexedMesh(NxStream& stream, NxU32 magic, const std::vector<btScalar>& points,
+                             const std::vector<NxU32>& indices, int perItem)
+{
+    stream.storeDword(magic).storeDword(NxU32(points.size() / 3)).storeDword(NxU32(indices.size() / perItem));
+    for (btScalar f : points)
+        stream.storeFloat(f);
+    for (NxU32 v : indices)
+        stream.storeDword(v);
+}
+
+bool nxkit::loadIndexedMesh(const NxStream& stream, NxU32 magic, int perItem, std::vector<btScalar>& points,
+                            std::vector<int>& indices)
+{
+    if (stream.readDword() != magic)
+        return false;
+    NxU32 nv = stream.readDword();
+    NxU32 items = stream.readDword();
+    if (!nv || !items || nv > (1u << 24) || items > (1u << 24))
+        return false;
+    points.resize(size_t(nv) * 3);
+    for (btScalar& f : points)
+        f = stream.readFloat();
+    indices.resize(size_t(items) * perItem);
+    for (int& i : indices) {
+        NxU32 v = stream.readDword();
+        if (v >= nv)
+            return false;
+        i = int(v);
+    }
+    return true;
+}
+
 bool NxConvexMeshDesc::isValid() const { return numVertices >= 3 && points && pointStrideBytes >= 12; }
 
 bool NxTriangleMeshDesc::isValid() const
@@ -129,39 +161,29 @@ bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream)
     if (!readIndices(desc.triangles, desc.numTriangles, 3, desc.triangleStrideBytes,
                      (desc.flags & NX_MF_16_BIT_INDICES) != 0, desc.numVertices, idx))
         return false;
-    stream.storeDword(kTriangleMagic).storeDword(desc.numVertices).storeDword(desc.numTriangles);
-    for (btScalar f : pts)
-        stream.storeFloat(f);
-    for (NxU32 v : idx)
-        stream.storeDword(v);
+    storeIndexedMesh(stream, kTriangleMagic, pts, idx, 3);
     return true;
 }
 
 NxTriangleMesh* NxPhysicsSDK::createTriangleMesh(const NxStream& stream)
 {
-    if (stream.readDword() != kTriangleMagic)
-        return nullptr;
-    NxU32 nv = stream.readDword();
-    NxU32 nt = stream.readDword();
-    if (!nv || !nt || nv > (1u << 24) || nt > (1u << 24))
-        return nullptr;
     auto* m = new NxTriangleMesh();
-    m->vertices.resize(size_t(nv) * 3);
-    for (btScalar& f : m->vertices)
-        f = stream.readFloat();
-    m->indices.resize(size_t(nt) * 3);
-    for (int& i : m->indices) {
-        NxU32 v = stream.readDword();
-        if (v >= nv) {
-            delete m;
-            return nullptr;
-        }
-        i = int(v);
+    if (!loadIndexedMesh(stream, kTriangleMagic, 3, m->vertices, m->indices)) {
+        delete m;
+        return nullptr;
     }
-    m->array = new btTriangleIndexVertexArray(int(nt), m->indices.data(), 3 * sizeof(int), int(nv),
+    const int nt = int(m->indices.size() / 3), nv = int(m->vertices.size() / 3);
+    m->array = new btTriangleIndexVertexArray(nt, m->indices.data(), 3 * sizeof(int), nv,
                                               m->vertices.data(), 3 * sizeof(btScalar));
     m->shape = new btBvhTriangleMeshShape(m->array, true);
     return m;
 }
 
-void NxPhysicsSDK::releaseTriangleMesh(NxTriangleMesh& mesh) { delete &mesh; }
+void nxkit::releaseMeshReference(NxTriangleMesh* mesh)
+{
+    if (mesh && --mesh->references <= 0)
+        delete mesh;
+}
+
+// Actors built on the mesh keep it until they are released too.
+void NxPhysicsSDK::releaseTriangleMesh(NxTriangleMesh& mesh) { releaseMeshReference(&mesh); }

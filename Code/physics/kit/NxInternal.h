@@ -49,11 +49,22 @@ void bury(NxShape* s);
 
 bool validTransform(const NxMat34& p);
 
+// Drops one reference to a triangle mesh, deleting it with the last.
+void releaseMeshReference(NxTriangleMesh* mesh);
+
 // Cooking input: points (finite, at least 12-byte stride) and indices (16 or
 // 32 bit, each below numVertices). False on bad input.
 bool readPoints(const void* points, NxU32 count, NxU32 stride, std::vector<btScalar>& out);
 bool readIndices(const void* data, NxU32 items, int perItem, NxU32 stride, bool small, NxU32 numVertices,
                  std::vector<NxU32>& out);
+
+// The cooked form of an indexed mesh: a magic word, the vertex and item
+// counts, the points (3 floats each) and the indices (perItem per item).
+void storeIndexedMesh(NxStream& stream, NxU32 magic, const std::vector<btScalar>& points,
+                      const std::vector<NxU32>& indices, int perItem);
+// Reads it back; false on another magic word, absurd counts or an index past the vertices.
+bool loadIndexedMesh(const NxStream& stream, NxU32 magic, int perItem, std::vector<btScalar>& points,
+                     std::vector<int>& indices);
 
 } // namespace nxkit
 
@@ -69,6 +80,9 @@ public:
     std::vector<int> indices;
     btTriangleIndexVertexArray* array = nullptr;
     btBvhTriangleMeshShape* shape = nullptr;
+    // The creator's reference and one per actor shape built on the mesh: the
+    // mesh goes when the last of them is released.
+    int references = 1;
     ~NxTriangleMesh()
     {
         delete shape;
@@ -117,6 +131,7 @@ struct NxActorData {
     btTransform targetFrom, targetTo; // body frames
     std::vector<NxJoint*> joints;
     std::vector<NxSoftBody*> anchoredBy;
+    std::vector<NxTriangleMesh*> meshes; // referenced by the actor's mesh shapes
 
     bool isKinematic() const { return (bodyFlags & NX_BF_KINEMATIC) != 0; }
 };
@@ -222,6 +237,7 @@ struct NxSceneData {
     double accumulator = 0;
     NxU32 maxSubSteps = 8;
     NxU32 lastSubSteps = 0;
+    NxU32 softFetches = 0; // fetches that moved soft bodies
 
     NxU32 stamp = 0;
     std::unordered_map<std::pair<const void*, const void*>, NxTouch, PtrPairHash> touches;

@@ -1,5 +1,6 @@
 // Joints: revolute as a hinge, fixed as a fixed constraint, spherical as a
-// six-axis spring constraint with twist on x and swing on y and z.
+// cone-twist constraint (twist about x, swing cone about y and z) with the
+// kit's own springs applied as torques before each sub-step.
 #include "physics/kit/NxInternal.h"
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>

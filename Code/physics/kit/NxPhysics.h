@@ -18,6 +18,7 @@
 const NxU32 NX_PHYSICS_SDK_VERSION = 34079744; // 2.8.4 in the kit's encoding
 const NxReal NX_MAX_REAL = 3.4e38f;
 
+class NxPhysicsSDK;
 class NxScene;
 class NxActor;
 class NxShape;
@@ -241,7 +242,8 @@ public:
     NxU32 meshCacheSize = 0xffffffff;
 };
 
-class NxConvexMeshDesc {
+// Points and triangles handed to a cooker; the points are all a convex cook needs.
+class NxMeshDescBase {
 public:
     NxU32 numVertices = 0;
     NxU32 numTriangles = 0;
@@ -250,18 +252,15 @@ public:
     const void* points = nullptr;
     const void* triangles = nullptr;
     NxU32 flags = 0;
+};
+
+class NxConvexMeshDesc : public NxMeshDescBase {
+public:
     bool isValid() const;
 };
 
-class NxTriangleMeshDesc {
+class NxTriangleMeshDesc : public NxMeshDescBase {
 public:
-    NxU32 numVertices = 0;
-    NxU32 numTriangles = 0;
-    NxU32 pointStrideBytes = 0;
-    NxU32 triangleStrideBytes = 0;
-    const void* points = nullptr;
-    const void* triangles = nullptr;
-    NxU32 flags = 0;
     NxU32 materialIndexStride = 0;
     const void* materialIndices = nullptr;
     NxReal convexEdgeThreshold = 0.001f;
@@ -411,7 +410,9 @@ public:
 class NxContactPair {
 public:
     NxActor* actors[2] = {nullptr, nullptr};
-    NxVec3 sumNormalForce;   // only with NX_NOTIFY_FORCES
+    // Only with NX_NOTIFY_FORCES: the force the contacts put on actors[0]
+    // (actors come in the order they were added to the scene).
+    NxVec3 sumNormalForce;
     NxVec3 sumFrictionForce; // likewise
     const NxVec3* points = nullptr; // contact positions, world coordinates
     NxU32 nbPoints = 0;
@@ -630,6 +631,8 @@ private:
 class NxScene {
 public:
     bool isAlive() const { return m_d != nullptr; }
+    // The SDK that made the scene; it outlives every scene it made.
+    NxPhysicsSDK& getPhysicsSDK() const { return *m_sdk; }
 
     NxActor* createActor(const NxActorDesc& desc);
     void releaseActor(NxActor& actor);
@@ -682,6 +685,7 @@ private:
     NxScene() = default;
     NxSceneData* m_d = nullptr; // null once released
     NxU32 m_generation = 0;
+    NxPhysicsSDK* m_sdk = nullptr;
 };
 
 class NxPhysicsSDK {

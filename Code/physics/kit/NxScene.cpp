@@ -173,6 +173,7 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
 {
     NxScene* scene = new NxScene();
     scene->m_generation = g_nextGeneration++;
+    scene->m_sdk = this;
     scene->m_d = new NxSceneData();
     scene->m_d->owner = scene;
     scene->m_d->maxSubSteps = desc.maxIter ? desc.maxIter : 8;
@@ -414,8 +415,13 @@ bool NxScene::fetchResults(NxSimulationStatus, bool, NxU32* errorState)
     d->lastSubSteps = n;
     for (NxU32 i = 0; i < n; ++i)
         d->subStep(i, n);
-    if (n)
+    if (n && !d->softBodies.empty()) {
         d->writeSoftBodyBuffers();
+        // Now and then, drops the distance-field cells no soft body has
+        // touched for some 250 steps.
+        if (++d->softFetches % 32 == 0)
+            d->worldInfo.m_sparsesdf.GarbageCollect(8);
+    }
     d->deliverEvents();
     return true;
 }

@@ -50,38 +50,24 @@ bool NxCookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream)
         !readIndices(desc.tetrahedra, desc.numTetrahedra, 4, desc.tetrahedronStrideBytes,
                      (desc.flags & NX_SOFTBODY_MESH_16_BIT_INDICES) != 0, desc.numVertices, idx))
         return false;
-    stream.storeDword(kSoftMagic).storeDword(desc.numVertices).storeDword(desc.numTetrahedra);
-    for (btScalar f : pts)
-        stream.storeFloat(f);
-    for (NxU32 v : idx)
-        stream.storeDword(v);
+    storeIndexedMesh(stream, kSoftMagic, pts, idx, 4);
     return true;
 }
 
 NxSoftBodyMesh* NxPhysicsSDK::createSoftBodyMesh(const NxStream& stream)
 {
-    if (stream.readDword() != kSoftMagic)
-        return nullptr;
-    NxU32 nv = stream.readDword();
-    NxU32 nt = stream.readDword();
-    if (!nv || !nt || nv > (1u << 24) || nt > (1u << 24))
+    std::vector<btScalar> pts;
+    std::vector<int> idx;
+    if (!loadIndexedMesh(stream, kSoftMagic, 4, pts, idx))
         return nullptr;
     auto* m = new NxSoftBodyMesh();
-    m->vertices.resize(nv);
-    for (NxU32 i = 0; i < nv; ++i) {
-        float x = stream.readFloat(), y = stream.readFloat(), z = stream.readFloat();
-        m->vertices[i] = btVector3(x, y, z);
-    }
-    m->tetrahedra.resize(nt);
-    for (NxU32 t = 0; t < nt; ++t)
-        for (int k = 0; k < 4; ++k) {
-            NxU32 v = stream.readDword();
-            if (v >= nv) {
-                delete m;
-                return nullptr;
-            }
-            m->tetrahedra[t][k] = int(v);
-        }
+    m->vertices.resize(pts.size() / 3);
+    for (size_t i = 0; i < m->vertices.size(); ++i)
+        m->vertices[i] = btVector3(pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]);
+    m->tetrahedra.resize(idx.size() / 4);
+    for (size_t t = 0; t < m->tetrahedra.size(); ++t)
+        for (int k = 0; k < 4; ++k)
+            m->tetrahedra[t][k] = idx[t * 4 + k];
     // Unique edges, and the faces that belong to one tetrahedron only.
     std::map<std::array<int, 2>, int> edges;
     std::map<std::array<int, 3>, std::pair<int, std::array<int, 3>>> faces;

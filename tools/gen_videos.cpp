@@ -1,0 +1,98 @@
+// Generates the game's video clips into "Videos/": short animations with a
+// tone track, encoded here as Ogg Theora with Vorbis sound.
+#include "OggTheoraWriter.h"
+#include "ToolUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const float kPi = 3.14159265f;
+
+// A soft sine note with a short attack and release.
+float note(float t, float start, float length, float freq, float amp)
+{
+    float u = t - start;
+    if (u < 0.f || u > length)
+        return 0.f;
+    float env = std::min(1.f, u / 0.02f) * std::min(1.f, (length - u) / 0.08f);
+    return amp * env * (std::sin(2 * kPi * freq * u) + 0.3f * std::sin(4 * kPi * freq * u));
+}
+
+void copyOut(const tool::Image& img, std::uint32_t* argb) { std::copy(img.px.begin(), img.px.end(), argb); }
+
+// Dusk over the water: a moon rises, a paper boat drifts across, waves roll.
+bool cutScene(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
+    auto draw = [&](int f, std::uint32_t* out) {
+        float t = float(f) / float(spec.frames);
+        tool::Image img(spec.width, spec.height);
+        img.verticalGradient(tool::mix(0xff1a2250u, 0xff05070fu, t), tool::mix(0xffd08050u, 0xff402040u, t));
+        img.disc(480.f, 260.f - 170.f * t, 34.f, 0xfff4ecd0u);
+        for (int y = 250; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x) {
+                float wave = std::sin(x * 0.05f + f * 0.3f + y * 0.2f);
+                img.px[size_t(y) * size_t(spec.width) + size_t(x)] =
+                    tool::mix(0xff103050u, 0xff2a6080u, 0.5f + 0.5f * wave);
+            }
+        float bx = -60.f + 760.f * t, by = 245.f + 4.f * std::sin(f * 0.4f);
+        img.capsule(bx - 40.f, by, bx + 40.f, by, 9.f, 0xfff0f0f0u);
+        img.capsule(bx, by - 45.f, bx, by, 3.f, 0xffe0e0e0u);
+        img.capsule(bx + 2.f, by - 40.f, bx + 30.f, by - 8.f, 3.f, 0xffe8e8e8u);
+        copyOut(img, out);
+    };
+    const float melody[] = {392.f, 440.f, 523.25f, 587.33f, 523.25f, 440.f, 392.f, 329.63f};
+    auto sound = [&](int, long i) {
+        float t = float(i) / float(spec.rate);
+        float s = 0.f;
+        for (int n = 0; n < 8; ++n)
+            s += note(t, n * 0.5f, 0.45f, melody[n], 0.25f);
+        return s + note(t, 0.f, 4.f, 196.f, 0.08f);
+    };
+    return tool::writeTheoraClip(file, spec, draw, sound);
+}
+
+// The lights go out: red fading to black while a lantern falls.
+bool gameOver(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(320, 240, 72, 1, 20);
+    auto draw = [&](int f, std::uint32_t* out) {
+        float t = float(f) / float(spec.frames);
+        tool::Image img(spec.width, spec.height);
+        img.verticalGradient(tool::mix(0xff901818u, 0xff000000u, t), tool::mix(0xff300808u, 0xff000000u, t));
+        float y = 30.f + 170.f * t * t;
+        img.capsule(160.f, y - 14.f, 160.f, y + 14.f, 10.f, tool::mix(0xffffd070u, 0xff403010u, t));
+        img.disc(160.f, y, 5.f, tool::mix(0xffffffe0u, 0xff202020u, t));
+        copyOut(img, out);
+    };
+    auto sound = [&](int, long i) {
+        float t = float(i) / float(spec.rate);
+        return note(t, 0.f, 0.9f, 330.f, 0.3f) + note(t, 0.9f, 0.9f, 262.f, 0.3f) +
+               note(t, 1.8f, 1.2f, 196.f, 0.3f);
+    };
+    return tool::writeTheoraClip(file, spec, draw, sound);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gen_videos <content folder>\n");
+        return 1;
+    }
+    std::string dir = std::string(argv[1]) + "/Videos";
+    if (!tool::makeDirs(dir)) {
+        std::fprintf(stderr, "gen_videos: cannot make %s\n", dir.c_str());
+        return 1;
+    }
+    if (!cutScene(dir + "/CutScene1.ogg") || !gameOver(dir + "/GameOver.ogg")) {
+        std::fprintf(stderr, "gen_videos: encoding failed\n");
+        return 1;
+    }
+    return 0;
+}
