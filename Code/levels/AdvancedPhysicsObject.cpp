@@ -162,6 +162,8 @@ void AdvancedPhysicsObject::createFallApartConvex(scene::IAnimatedMesh* mesh)
                                                                      core::vector3df(1, 1, 1));
         m_pieceNodes.push_back(node);
         if (node) {
+            // Made from the object at run time: the scene writer leaves pieces out.
+            node->setIsDebugObject(true);
             node->setScale(absScale);
             if (material >= 0)
                 for (u32 m = 0; m < node->getMaterialCount(); ++m)

@@ -201,6 +201,7 @@ TEST_F(AdvancedTest, ABreakableFallsApartIntoAtMostTenPiecesAboveSpeedFifty)
         EXPECT_NEAR(vase->m_pieceActors[i]->getMass(), 6.f / 12.f, 1e-4f);
         EXPECT_EQ(vase->m_pieceActors[i]->getShapes()[0]->getGroup(), COLLISION_GROUP_DYNAMIC_ADVANCED);
         EXPECT_EQ(vase->m_pieceNodes[i]->getParent(), smgr->getRootSceneNode());
+        EXPECT_TRUE(vase->m_pieceNodes[i]->isDebugObject());
         EXPECT_NEAR(vase->m_pieceActors[i]->getGlobalPosition().y, at.y, 1e-3f);
     }
     EXPECT_FALSE(vase->m_meshNode->isVisible());
