@@ -116,11 +116,9 @@ void MoveObjectToPosInfo::act()
         return;
     if (object->getType() != PHYSICS_OBJECT_ID && object->getType() != ADVANCED_PHYSICS_OBJECT_ID)
         return;
-    PhysicsObject* physics = dynamic_cast<PhysicsObject*>(object);
-    if (!physics || !physics->m_actor)
-        return;
     // Only the body moves; the node follows it in its own step.
-    physics->m_actor->setGlobalPosition(ToNxVec3(target->getAbsolutePosition()));
+    if (PhysicsObject* physics = dynamic_cast<PhysicsObject*>(object))
+        physics->teleportToPosition(ToNxVec3(target->getAbsolutePosition()));
 }
 
 void MoveCameraInfo::act()

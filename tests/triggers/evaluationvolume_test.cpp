@@ -4,6 +4,7 @@
 #include "levels/PhysicsObject.h"
 #include "shell/Timer.h"
 #include "shell/engine/SceneAnimation.h"
+#include "triggers/TriggerInfo.h"
 #include "triggers/TriggerObject.h"
 
 #include <memory>
@@ -110,6 +111,35 @@ TEST_F(VolumeConditions, WatchedObjectsInsideAndOutside)
     crateBody->setGlobalPosition(NxVec3(0, 20, 0));
     step(2);
     EXPECT_TRUE(outside->m_condMet);
+}
+
+TEST_F(VolumeConditions, MoveObjectTeleportsTheNamedBodyToTheMarker)
+{
+    PhysicsObject* box = new PhysicsObject(smgr->getRootSceneNode(), smgr, 7);
+    box->setName("Box");
+    box->drop();
+    NxActor* actor = mover(NxVec3(0, 0, 0), box);
+    box->m_actor = actor;
+    scene::ISceneNode* marker = smgr->addEmptySceneNode(nullptr, 9);
+    marker->setName("Marker");
+    marker->setPosition(vector3df(5, 5, 5));
+    marker->updateAbsolutePosition();
+    const struct {
+        const char* object;
+        const char* target;
+        bool moves;
+    } cases[] = {{"", "Marker", false}, {"box", "Marker", false}, {"Box", "marker", false},
+                 {"Marker", "Box", false}, {"Box", "Marker", true}};
+    for (const auto& c : cases) {
+        actor->setGlobalPosition(NxVec3(0, 0, 0));
+        TriggerObject* t = make("Immediately", {{"OnTriggerEvent", "ObjectToBeMovedToName"},
+                                                {"ObjectToBeMovedName", c.object},
+                                                {"ObjectToBeMovedToName", c.target}});
+        t->m_eventInfo->act();
+        NxVec3 p = actor->getGlobalPosition();
+        EXPECT_EQ(c.moves, p.x > 4.9f && p.y > 4.9f && p.z > 4.9f) << c.object << " -> " << c.target;
+        t->remove();
+    }
 }
 
 } // namespace
