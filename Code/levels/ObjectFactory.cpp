@@ -3,6 +3,7 @@
 #include "levels/NodeTypes.h"
 #include "levels/PhysicsObject.h"
 #include "levels/SubLevelObject.h"
+#include "levels/VideoObject.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
 #include "triggers/TriggerObject.h"
@@ -53,6 +54,9 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
     switch (u32(type)) {
     case u32(PHYSICS_OBJECT_ID):
         node = new PhysicsObject(parent, m_smgr, -1);
+        break;
+    case u32(VIDEO_OBJECT_ID):
+        node = new VideoObject(parent, m_smgr, -1);
         break;
     case u32(LEVEL_INFO_ID):
         node = new LevelInfo(parent, m_smgr, -1);
