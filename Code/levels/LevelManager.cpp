@@ -2,9 +2,10 @@
 #include "levels/LevelInfo.h"
 #include "levels/NodeTypes.h"
 #include "levels/ObjectFactory.h"
-#include "levels/PlayerStandIn.h"
 #include "levels/TransitionContent.h"
+#include "physics/CameraManager.h"
 #include "physics/PhysicsManager.h"
+#include "physics/TideBody.h"
 #include "render/EffectHandler.h"
 #include "render/ShaderManager.h"
 #include "screens/ScreenManager.h"
@@ -89,6 +90,8 @@ int LevelManager::loadLevel(const core::stringc& level)
     if (sameLevelName(name, SavedGameLevel) && !fs->existFile(m_saveFilePath.c_str()))
         name = FirstLevel;
     m_currentLevel = name;
+    if (game.m_cameraManager)
+        game.m_cameraManager->initCameraSceneNode();
 
     if (sameLevelName(name, EndLevel) && game.m_soundManager)
         game.m_soundManager->fadeMusicOut(1.0f);
@@ -125,9 +128,9 @@ int LevelManager::loadLevel(const core::stringc& level)
                     (*it)->setVisible(false);
         }
         if (physicsEnabled())
-            game.m_player = new PlayerStandIn(spawnPosition, spawnRotation, root, smgr, -1);
+            game.m_player = new TideBody(spawnPosition, spawnRotation, root, smgr, -1);
     } else {
-        game.m_player = new PlayerStandIn(m_checkpointPosition, spawnRotation, root, smgr, -1);
+        game.m_player = new TideBody(m_checkpointPosition, spawnRotation, root, smgr, -1);
     }
 
     if (physicsEnabled() && m_levelInfo) {
@@ -142,6 +145,8 @@ int LevelManager::loadLevel(const core::stringc& level)
         }
     }
 
+    if (game.m_cameraManager)
+        game.m_cameraManager->switchMode(MODE_FEET);
     smgr->setAmbientLight(video::SColorf(127.f / 255.f, 127.f / 255.f, 127.f / 255.f, 1.f));
     game.createShadowCam();
     if (m_levelInfo)
@@ -176,6 +181,8 @@ int LevelManager::unloadLevel(bool emptyMeshCache)
     m_levelInfo = nullptr;
     // The content on show went with its level info.
     m_transitionContent = nullptr;
+    if (game.m_cameraManager)
+        game.m_cameraManager->setFollowTarget(nullptr);
     if (game.m_effectHandler) {
         game.m_effectHandler->m_shadowNodes.clear();
     }

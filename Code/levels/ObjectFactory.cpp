@@ -1,9 +1,13 @@
 #include "levels/ObjectFactory.h"
+#include "levels/AdvancedPhysicsObject.h"
 #include "levels/LevelInfo.h"
 #include "levels/NodeTypes.h"
+#include "levels/ParticleObject.h"
 #include "levels/PhysicsObject.h"
+#include "levels/SoundObject.h"
 #include "levels/SubLevelObject.h"
 #include "levels/VideoObject.h"
+#include "physics/TideBody.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
 #include "triggers/TriggerObject.h"
@@ -58,11 +62,23 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
     case u32(VIDEO_OBJECT_ID):
         node = new VideoObject(parent, m_smgr, -1);
         break;
+    case u32(ADVANCED_PHYSICS_OBJECT_ID):
+        node = new AdvancedPhysicsObject(parent, m_smgr, -1);
+        break;
+    case u32(PLAYER_OBJECT_ID):
+        node = new TideBody(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), parent, m_smgr, -1);
+        break;
     case u32(LEVEL_INFO_ID):
         node = new LevelInfo(parent, m_smgr, -1);
         break;
     case u32(SUB_LEVEL_OBJECT_ID):
         node = new SubLevelObject(parent, m_smgr, -1);
+        break;
+    case u32(PARTICLE_OBJECT_ID):
+        node = new ParticleObject(parent, m_smgr, -1);
+        break;
+    case u32(SOUND_OBJECT_ID):
+        node = new SoundObject(parent, m_smgr, -1);
         break;
     case u32(TRIGGER_OBJECT_ID):
         node = new TriggerObject(parent, m_smgr, -1);

@@ -1,5 +1,340 @@
 #include "physics/CameraManager.h"
+#include "physics/ITideBodyNode.h"
+#include "physics/PhysicsManager.h"
+#include "shell/Game.h"
+#include "shell/GamepadManager.h"
+#include "shell/InputManager.h"
+
+using namespace irr;
+using core::vector3df;
+
+namespace {
+// Divides by the length unless the vector is (nearly) zero.
+void normalise(vector3df& v)
+{
+    f32 sq = v.getLengthSQ();
+    if (sq > -1e-8f && sq < 1e-8f)
+        return;
+    v /= std::sqrt(sq);
+}
+
+// Camera moves smaller than 0.01 are not applied, so a resting camera does not jitter.
+bool worthMoving(const vector3df& step) { return step.getLengthSQ() > 0.0001f; }
+}
 
 CameraManager::CameraManager() = default;
-CameraManager::~CameraManager() = default;
-void CameraManager::update(float) {}
+
+// The scene graph owns the node.
+CameraManager::~CameraManager() { m_camera = nullptr; }
+
+void CameraManager::initCameraSceneNode()
+{
+    IrrlichtDevice* device = game.getDevice();
+    if (!device)
+        return;
+    scene::ISceneManager* smgr = device->getSceneManager();
+    m_camera = smgr->addCameraSceneNode(nullptr, vector3df(0, 40, 0), vector3df(0, 0, 0), -1, true);
+    if (m_camera) {
+        core::dimension2du size = device->getVideoDriver()->getScreenSize();
+        if (size.Height > 0)
+            m_camera->setAspectRatio(f32(size.Width) / f32(size.Height));
+        m_camera->setFOV(1.0471976f);
+        m_camera->setNearValue(0.01f);
+        m_camera->setIsDebugObject(true);
+    }
+    m_bodyForward.set(0, 0, 1);
+    m_forward.set(0, 0, 1);
+    m_target.set(0, 10, 0);
+    m_manualTurn = false;
+    m_canMove = true;
+    m_followTarget = nullptr;
+    m_feetOffset.set(10, 5, -10);
+    m_armsOffset.set(3, 1, -3);
+    m_mode = MODE_FEET;
+    m_side.set(0, 0, 0);
+    m_armLookOffset.set(0, 0, 0);
+    m_inputManager = game.m_inputManager;
+    m_followRate = 5.f;
+    m_blendDuration = 2.5f;
+    m_blendTime = 0.f;
+    m_isStatic = false;
+    m_staticPosition.set(0, 0, 0);
+    m_staticTarget.set(0, 0, 0);
+}
+
+void CameraManager::setFollowTarget(ITideBodyNode* body)
+{
+    m_followTarget = body;
+    if (!body || !m_camera)
+        return;
+    vector3df f = body->getForward();
+    vector3df p = body->getPosition();
+    m_camera->setPosition(p + vector3df(5.f * f.X, 3.f, -5.f * f.Z));
+    m_camera->setTarget(p);
+}
+
+void CameraManager::switchMode(int mode)
+{
+    if (mode == MODE_ARMS) {
+        m_side.set(-m_forward.Z, 0, -m_forward.X);
+        m_armLookOffset.set(0, 0, 0);
+        m_canMove = true;
+        m_mode = MODE_ARMS;
+    } else if (mode == MODE_FEET) {
+        m_mode = MODE_FEET;
+        m_blendTime = m_blendDuration;
+        m_manualTurn = true;
+    }
+}
+
+void CameraManager::update(float dt)
+{
+    // A step after a long pause is skipped whole.
+    if (!m_followTarget || !m_camera || dt > 2.f)
+        return;
+    if (m_isStatic) {
+        updateStaticCamera(dt);
+        return;
+    }
+    int mode = m_followTarget->getMode();
+    if (mode != m_mode)
+        switchMode(mode);
+    handlePlayerInput(dt);
+    if (mode == MODE_ARMS)
+        updateArmsCamera(dt);
+    else if (mode == MODE_FEET)
+        updateLegsCamera(dt);
+}
+
+bool CameraManager::cameraKey(int direction) const
+{
+    if (m_inputManager && m_inputManager->m_mouseKeyboard && m_inputManager->isCameraControlled(direction))
+        return true;
+    return game.m_gamepadManager && game.m_gamepadManager->isButtonDown(eGamepadButton(direction));
+}
+
+void CameraManager::handlePlayerInput(float dt)
+{
+    if (m_mode == MODE_ARMS)
+        playerInputArms(dt);
+    else
+        playerInputLegs(dt);
+}
+
+void CameraManager::playerInputLegs(float dt)
+{
+    if (!m_canMove)
+        return;
+    const int first = m_invertX ? CONTROL_LEFT : CONTROL_RIGHT;
+    const int second = m_invertX ? CONTROL_RIGHT : CONTROL_LEFT;
+    vector3df u(m_forward.Z, 0, -m_forward.X);
+    bool turned = true;
+    if (cameraKey(first))
+        m_forward -= u * (2.f * dt);
+    else if (cameraKey(second))
+        m_forward += u * (2.f * dt);
+    else
+        turned = false;
+    if (turned) {
+        normalise(m_forward);
+        m_manualTurn = true;
+    }
+    if (m_inputManager && m_inputManager->m_mouseKeyboard && m_inputManager->onCameraReset()) {
+        m_manualTurn = false;
+        if (m_blendTime < 0.5f)
+            m_blendTime = 1.5f;
+    }
+}
+
+void CameraManager::playerInputArms(float dt)
+{
+    vector3df v(0, 0, 0);
+    bool held = false;
+    if (cameraKey(CONTROL_UP)) { v.Y += 1.f; held = true; }
+    if (cameraKey(CONTROL_DOWN)) { v.Y -= 1.f; held = true; }
+    if (cameraKey(CONTROL_LEFT)) { v += m_side; held = true; }
+    if (cameraKey(CONTROL_RIGHT)) { v -= m_side; held = true; }
+    if (!held) {
+        m_armLookOffset += (vector3df(0, 0, 0) - m_armLookOffset) * (6.f * dt);
+        return;
+    }
+    normalise(v);
+    m_armLookOffset += v * (8.f * dt);
+    if (m_armLookOffset.getLengthSQ() > 3.f)
+        m_armLookOffset.setLength(1.73f);
+}
+
+void CameraManager::resetCurrForwardTarget(float dt)
+{
+    if (m_forward.dotProduct(m_bodyForward) >= 0.99f) {
+        m_forward = m_bodyForward;
+        return;
+    }
+    vector3df u = vector3df(m_forward.Z, 0, -m_forward.X) * dt;
+    if (m_bodyForward.X * m_forward.Z - m_bodyForward.Z * m_forward.X < 0.f)
+        m_forward -= u * m_followRate;
+    else
+        m_forward += u * m_followRate;
+    normalise(m_forward);
+}
+
+void CameraManager::updateLegsCamera(float dt)
+{
+    const vector3df P = m_camera->getPosition();
+    const vector3df L = m_camera->getTarget();
+    const vector3df B = m_followTarget->getPosition();
+    m_bodyForward = m_followTarget->getForward();
+
+    if (!m_canMove) {
+        m_followRate += (5.f - m_followRate) * 5.f * dt;
+    } else if (m_manualTurn) {
+        m_followRate = 2.f;
+    } else {
+        f32 s = m_blendDuration > 0.f ? m_blendTime / m_blendDuration : 1.f;
+        m_followRate = 2.f * (3.f * s * s - 2.f * s * s * s);
+        if (m_blendTime < m_blendDuration)
+            m_blendTime += dt;
+    }
+    if (m_canMove && !m_manualTurn)
+        resetCurrForwardTarget(dt);
+
+    m_offset += (m_feetOffset - m_offset) * dt;
+    vector3df D(B.X + m_forward.X * m_offset.X, B.Y + m_offset.Y, B.Z + m_forward.Z * m_offset.Z);
+    cameraCollisionLegs(B, D);
+
+    vector3df d = D - P;
+    f32 dy = std::fabs(d.Y) < 0.5f ? 0.1f : d.Y;
+    vector3df step = vector3df(d.X, dy, d.Z) * (dt * m_followRate);
+    if (worthMoving(step))
+        m_camera->setPosition(P + step);
+
+    m_target = m_followTarget->getTarget();
+    vector3df e = m_target - L;
+    if (std::fabs(e.Y) < 2.f)
+        e.Y *= 0.1f;
+    vector3df look = e * (4.f * dt);
+    if (worthMoving(look))
+        m_camera->setTarget(L + look);
+}
+
+void CameraManager::cameraCollisionLegs(const vector3df& B, vector3df& D)
+{
+    NxRaycastHit hit;
+    if (!castRay(ToNxVec3(B), ToNxVec3(D), hit))
+        return;
+    vector3df H = ToVector3df(hit.worldImpact);
+    if (H.Y - B.Y < 5.f)
+        H.Y = B.Y + 5.f;
+    D = H + m_forward * 0.3f;
+    if (castRay(ToNxVec3(B), ToNxVec3(D), hit))
+        D = ToVector3df(hit.worldImpact);
+    if (!m_canMove)
+        m_followRate = 5.f;
+}
+
+void CameraManager::updateArmsCamera(float dt)
+{
+    const vector3df P = m_camera->getPosition();
+    const vector3df L = m_camera->getTarget();
+    const vector3df T = m_followTarget->getTarget();
+    m_target = T;
+    m_offset += (m_armsOffset - m_offset) * dt;
+    const vector3df A = m_followTarget->getArmStartPos();
+
+    // A tip hanging more than 1 below the arm's start keeps the camera at the start's height.
+    f32 h = (T.Y - A.Y + 1.f >= 0.f) ? T.Y + m_offset.Y : A.Y + 1.f;
+    m_camera->setTarget(L + (T + m_armLookOffset - L) * (5.f * dt));
+
+    vector3df D(T.X + m_forward.X * m_offset.X, h, T.Z + m_forward.Z * m_offset.Z);
+    cameraCollisionArms(D);
+    m_camera->setPosition(P + (D - P) * (5.f * dt));
+}
+
+void CameraManager::cameraCollisionArms(vector3df& D)
+{
+    const vector3df T = m_target;
+    NxRaycastHit first, other;
+    if (!castRay(ToNxVec3(T), ToNxVec3(D), first))
+        return;
+    if (!castRay(ToNxVec3(m_followTarget->getArmSegPos(4)), ToNxVec3(D), other))
+        return;
+    vector3df H1 = ToVector3df(first.worldImpact);
+    D = H1 + vector3df(0, 1, 0) + m_forward * 0.1f;
+    if (castRay(ToNxVec3(T), ToNxVec3(D), other))
+        D = H1;
+}
+
+void CameraManager::updateStaticCamera(float dt)
+{
+    const vector3df P = m_camera->getPosition();
+    const vector3df L = m_camera->getTarget();
+    m_camera->setPosition(P + (m_staticPosition - P) * (dt * m_followRate));
+    m_camera->setTarget(L + (m_staticTarget - L) * (dt * m_followRate));
+}
+
+void CameraManager::makeCameraStatic(vector3df position, vector3df target)
+{
+    m_isStatic = true;
+    m_staticPosition = position;
+    m_staticTarget = target;
+    m_followRate = 2.f;
+}
+
+void CameraManager::makeCameraDynamic()
+{
+    m_isStatic = false;
+    m_blendTime = 0.f;
+}
+
+void CameraManager::forwardFromCamera()
+{
+    if (!m_camera)
+        return;
+    vector3df P = m_camera->getPosition();
+    vector3df L = m_camera->getTarget();
+    m_forward.set(-(L.X - P.X), 0, L.Z - P.Z);
+    normalise(m_forward);
+}
+
+void CameraManager::setCanMove(bool canMove)
+{
+    m_canMove = canMove;
+    if (!canMove)
+        return;
+    m_manualTurn = true;
+    forwardFromCamera();
+    m_blendTime = 0.f;
+}
+
+vector3df CameraManager::getCameraForward()
+{
+    if (!m_camera)
+        return vector3df(0, 0, -1);
+    vector3df P = m_camera->getPosition();
+    vector3df L = m_camera->getTarget();
+    vector3df f(P.X - L.X, 0, P.Z - L.Z);
+    normalise(f);
+    return f;
+}
+
+vector3df CameraManager::getCurrentForwardTarget()
+{
+    if (!m_manualTurn)
+        forwardFromCamera();
+    return m_forward;
+}
+
+vector3df CameraManager::getPosition() const { return m_camera ? m_camera->getPosition() : vector3df(0, 0, 0); }
+
+bool CameraManager::castRay(NxVec3 from, NxVec3 to, NxRaycastHit& hit)
+{
+    PhysicsManager* pm = game.m_physicsManager;
+    if (!pm || !pm->m_pScene || !pm->m_pScene->isAlive())
+        return false;
+    NxVec3 dir = to - from;
+    NxReal length = dir.magnitude();
+    if (length != 0.f)
+        dir = dir / length;
+    NxRay ray(from, dir);
+    return pm->m_pScene->raycastClosestShape(ray, NX_ALL_SHAPES, hit, RayGroups, length) != nullptr;
+}
