@@ -381,8 +381,17 @@ void LevelManager::drawLevelTransition()
     material.MaterialType = video::E_MATERIAL_TYPE(game.m_shaderManager->getCircleShader());
     material.Lighting = false;
     material.ZWriteEnable = false;
+    // Over everything already drawn, whatever the depth buffer holds.
+    material.ZBuffer = video::ECFN_ALWAYS;
+    material.BackfaceCulling = false;
     driver->setMaterial(material);
+    // The wipe's material transforms its vertices: with the camera's matrices the
+    // quad would be a small square at the world origin, not the whole viewport.
+    const core::matrix4 view = driver->getTransform(video::ETS_VIEW);
+    const core::matrix4 projection = driver->getTransform(video::ETS_PROJECTION);
     driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+    driver->setTransform(video::ETS_VIEW, core::IdentityMatrix);
+    driver->setTransform(video::ETS_PROJECTION, core::IdentityMatrix);
 
     // The whole viewport in -1..1; the circle material places it on screen itself.
     const core::vector3df normal(0, 0, 1);
@@ -397,6 +406,8 @@ void LevelManager::drawLevelTransition()
     };
     const u16 indices[6] = {0, 1, 2, 3, 4, 5};
     driver->drawIndexedTriangleList(vertices, 6, indices, 2);
+    driver->setTransform(video::ETS_VIEW, view);
+    driver->setTransform(video::ETS_PROJECTION, projection);
 }
 
 void LevelManager::drawLoadingScreen()
