@@ -53,14 +53,6 @@ protected:
         return steps;
     }
     bool newGame() { return game.m_config->m_attributes->getAttributeAsBool("NewGame"); }
-    std::string savedText()
-    {
-        std::string text;
-        for (char ch : work.read("TidelinSave.irr"))
-            if (ch != 0)
-                text += ch;
-        return text;
-    }
 };
 
 TEST_F(LevelTransitionTest, TheEndOfALevelLeadsWhereItsNextLevelSays)
@@ -258,7 +250,7 @@ TEST_F(LevelTransitionTest, EnteringTheDiningRoomSavesAndContinueLoadsTheSave)
     static_cast<MajorObjectiveCompleteInfo*>(trigger->m_eventInfo)->m_majorObjectiveName = "Dining";
     game.m_player->setPosition(core::vector3df(2, 1, 2));
     lm->saveLevel();
-    const std::string saved = savedText();
+    const std::string saved = savedText(work);
     const size_t first = saved.find("MajorObjectiveName");
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(saved.find("MajorObjectiveName", first + 1), std::string::npos) << "the key is there twice";
