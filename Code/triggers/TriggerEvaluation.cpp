@@ -9,7 +9,7 @@
 #include "shell/Game.h"
 #include "shell/GamepadManager.h"
 #include "shell/InputManager.h"
-#include "triggers/LevelFlow.h"
+#include "levels/LevelManager.h"
 #include "triggers/ObjectiveManager.h"
 #include "triggers/Suspicion.h"
 #include "triggers/TriggerInfo.h"
@@ -172,7 +172,7 @@ void TriggerObject::CheckConditionMet()
         CheckMajorObjectiveComplete();
         break;
     case TRIGGER_CONDITION_CHECKPOINT:
-        m_condMet = levelflow::hasCheckPoint(m_whichCheckPoint);
+        m_condMet = game.m_levelManager && game.m_levelManager->hasCheckPoint(m_whichCheckPoint);
         break;
     default:
         break;

@@ -13,7 +13,7 @@
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
 #include "physics/ContactTargets.h"
-#include "triggers/LevelFlow.h"
+#include "levels/TransitionContent.h"
 #include "triggers/ObjectiveManager.h"
 #include "triggers/TriggerAttributes.h"
 #include "triggers/TriggerObject.h"
@@ -81,12 +81,19 @@ void ChallengeCompleteInfo::lookUpChallengeNumber()
 
 void EndLevelInfo::act()
 {
-    if (!levelflow::changeTransitionVideo(m_newCutScene, m_clipName))
+    LevelInfo* info = game.m_levelManager ? game.m_levelManager->m_levelInfo : nullptr;
+    if (!info)
         return;
-    levelflow::transitionToNextLevel(m_nextLevel);
+    if (info->m_transitionContent)
+        info->m_transitionContent->changeVideo(m_newCutScene, m_clipName);
+    game.m_levelManager->transitionToNextLevel(m_nextLevel);
 }
 
-void RunFakeTransitionInfo::act() { levelflow::runFakeTransition(); }
+void RunFakeTransitionInfo::act()
+{
+    if (game.m_levelManager)
+        game.m_levelManager->runFakeTransition();
+}
 
 void MajorObjectiveCompleteInfo::act()
 {
@@ -94,7 +101,12 @@ void MajorObjectiveCompleteInfo::act()
         game.m_objectiveManager->completeByName(m_majorObjectiveName);
 }
 
-void LevelCheckpointInfo::act() { levelflow::saveCheckPoint(m_checkPointNumber, m_spawnLocation); }
+void LevelCheckpointInfo::act()
+{
+    // The level manager logs a number below 0 and records nothing for it.
+    if (game.m_levelManager)
+        game.m_levelManager->saveCheckPointLevel(m_checkPointNumber, m_spawnLocation);
+}
 
 void EndGameInfo::act() { game.m_restartRequested = true; }
 

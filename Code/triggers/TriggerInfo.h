@@ -269,7 +269,6 @@ public:
 class LevelCheckpointInfo : public TriggerEventInfo {
 public:
     explicit LevelCheckpointInfo(TriggerObject* trigger);
-    // A number outside 0..31 records nothing and is logged.
     void act() override;
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;

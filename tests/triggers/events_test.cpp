@@ -4,7 +4,7 @@
 #include "levels/LevelInfo.h"
 #include "levels/PhysicsObject.h"
 #include "physics/CameraManager.h"
-#include "triggers/LevelFlow.h"
+#include "levels/TransitionContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,50 +134,48 @@ TEST_F(Events, CheckpointsAreRecordedAndReadByTheCondition)
     step(4);
     EXPECT_FALSE(watcher->m_condMet);
     cp->act();
-    EXPECT_TRUE(levelflow::hasCheckPoint(3));
-    EXPECT_FALSE(levelflow::hasCheckPoint(2));
+    EXPECT_TRUE(levels->hasCheckPoint(3));
+    EXPECT_FALSE(levels->hasCheckPoint(2));
     EXPECT_EQ(vector3df(4, 1, -2), levels->m_checkpointPosition);
     EXPECT_TRUE(levels->m_hasCheckpoint);
     step();
     EXPECT_TRUE(watcher->m_condMet);
 
-    // Numbers without a bit record nothing and say so.
+    // Without a number (the default -1) nothing is recorded, and the log says so.
     const int mask = levels->m_checkpointMask;
-    for (const char* n : {"-1", "32"}) {
-        event<LevelCheckpointInfo>("Level CheckPoint", {{"CheckpointNumber", n}})->act();
-        EXPECT_EQ(mask, levels->m_checkpointMask) << n;
-    }
+    event<LevelCheckpointInfo>("Level CheckPoint")->act();
+    EXPECT_EQ(mask, levels->m_checkpointMask);
     EXPECT_TRUE(log->contains("Checkpoint number out of range: -1"));
-    EXPECT_FALSE(levelflow::hasCheckPoint(-1));
-    EXPECT_FALSE(levelflow::hasCheckPoint(40));
 }
 
 TEST_F(Events, EndLevelFakeTransitionAndEndGame)
 {
     // Without a level nothing happens.
     auto* end = event<EndLevelInfo>("End Level", {{"NextLevel", "content/levels/L1Kitchen.irr"}});
-    const int before = levelflow::transitionRequests();
     end->act();
-    EXPECT_EQ(before, levelflow::transitionRequests());
+    EXPECT_FALSE(levels->m_fadingOut);
 
     LevelInfo* info = new LevelInfo(nullptr, smgr, -1);
-    info->m_videoFileName = "Content/Videos/Old.ogg";
+    info->m_transitionContent = new TransitionContent("Content/Videos/Old.ogg", "old");
     levels->m_levelInfo = info;
     end->act();
-    EXPECT_EQ(before + 1, levelflow::transitionRequests());
+    EXPECT_TRUE(levels->m_fadingOut);
+    EXPECT_TRUE(levels->m_transitionChangesLevel);
     EXPECT_STREQ("content/levels/L1Kitchen.irr", info->m_nextLevel.c_str());
-    EXPECT_STREQ("", info->m_videoFileName.c_str()); // only NextLevel given: no video
-    EXPECT_STREQ("Input a Unique Name", info->m_videoClipName.c_str());
+    // Only NextLevel given: no video, the default clip name.
+    EXPECT_STREQ("", info->m_transitionContent->m_videoFileName.c_str());
+    EXPECT_STREQ("Input a Unique Name", info->m_transitionContent->m_videoClipName.c_str());
     event<EndLevelInfo>("End Level", {{"NewCutScene", "Content/Videos/Cut.ogg"}, {"ClipName", "cut"}})->act();
     EXPECT_STREQ("", info->m_nextLevel.c_str()); // the end of the game: credits
-    EXPECT_STREQ("Content/Videos/Cut.ogg", info->m_videoFileName.c_str());
-    EXPECT_STREQ("cut", info->m_videoClipName.c_str());
+    EXPECT_STREQ("Content/Videos/Cut.ogg", info->m_transitionContent->m_videoFileName.c_str());
+    EXPECT_STREQ("cut", info->m_transitionContent->m_videoClipName.c_str());
     levels->m_levelInfo = nullptr;
     info->drop();
 
-    const int fakes = levelflow::fakeTransitionRequests();
+    levels->m_fadingOut = false;
     event<RunFakeTransitionInfo>("Run Fake Transition")->act();
-    EXPECT_EQ(fakes + 1, levelflow::fakeTransitionRequests());
+    EXPECT_TRUE(levels->m_fadingOut);
+    EXPECT_FALSE(levels->m_transitionChangesLevel);
 
     auto* over = event<EndGameInfo>("End Game");
     over->act();

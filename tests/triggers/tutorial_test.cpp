@@ -8,7 +8,6 @@
 #include "shell/InputManager.h"
 #include "shell/Timer.h"
 #include "shell/engine/SceneAnimation.h"
-#include "triggers/LevelFlow.h"
 #include "triggers/TriggerInfo.h"
 #include "triggers/TriggerObject.h"
 
@@ -77,7 +76,7 @@ TEST_F(Tutorial, StackingTheCrateCompletesTheChallengesAndOpensTheWayOut)
     step(4 + 61); // the welcome card waits a second
     EXPECT_TRUE(welcome->m_popupShown);
     EXPECT_FALSE(stacked->isChallengeComplete());
-    EXPECT_FALSE(levelflow::hasCheckPoint(0));
+    EXPECT_FALSE(game.m_levelManager->hasCheckPoint(0));
 
     // The lone crate goes on top of the stack.
     PhysicsObject* crate = dynamic_cast<PhysicsObject*>(SceneTreeIterator::FindByName("Crate alone", true));
@@ -86,7 +85,7 @@ TEST_F(Tutorial, StackingTheCrateCompletesTheChallengesAndOpensTheWayOut)
     step(3);
     EXPECT_TRUE(stacked->isChallengeComplete());
     EXPECT_TRUE(quietly->isChallengeComplete());
-    EXPECT_TRUE(levelflow::hasCheckPoint(0));
+    EXPECT_TRUE(game.m_levelManager->hasCheckPoint(0));
     step(2);
     EXPECT_TRUE(triggerById(107)->m_popupShown); // the "well done" card
     EXPECT_TRUE(door->m_startMet);               // the door now answers the player
