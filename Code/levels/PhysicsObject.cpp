@@ -5,6 +5,7 @@
 #include "render/ShaderPhong.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
+#include "shell/engine/DrawOwner.h"
 
 #include <cmath>
 
@@ -247,6 +248,8 @@ void PhysicsObject::loadMesh(io::IAttributes* in, const core::stringc& previousM
         if (mesh && m_meshFileName != previousMeshName) {
             if (m_meshNode) {
                 leaveEffects(m_meshNode);
+                // A later node at the same address must not be taken for ours.
+                drawowner::unregisterChild(m_meshNode);
                 m_meshNode->setVisible(false);
                 SceneManager->addToDeletionQueue(m_meshNode);
             }

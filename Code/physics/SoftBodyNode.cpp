@@ -260,11 +260,15 @@ void SoftBodyNode::buildTetraLinks(const NxVec3* vertices, const NxU32* tetrahed
     const core::aabbox3df box = m_mesh->getBoundingBox();
     const float spacing = std::max(0.1f * (box.MaxEdge - box.MinEdge).getLength(),
                                    (all.max - all.min).magnitude() / 64.f);
+    // Coordinates so far apart that no grid fits them (their span overflows):
+    // no hash, every vertex tries every tetrahedron.
     MeshHash hash;
-    if (spacing > 0.f && std::isfinite(spacing))
+    const bool hashed = spacing > 0.f && std::isfinite(spacing);
+    if (hashed) {
         hash.setGridSpacing(spacing);
-    for (NxU32 i = 0; i < numTetrahedra; ++i)
-        hash.add(bounds[i], int(i));
+        for (NxU32 i = 0; i < numTetrahedra; ++i)
+            hash.add(bounds[i], int(i));
+    }
 
     std::vector<int> candidates;
     const u32 count = buffer->getVertexCount();
@@ -273,7 +277,9 @@ void SoftBodyNode::buildTetraLinks(const NxVec3* vertices, const NxU32* tetrahed
     for (u32 vi = 0; vi < count; ++vi) {
         m_vertexDone.push_back(0);
         const NxVec3 v = ToNxVec3(buffer->getPosition(vi));
-        hash.queryUnique(v, candidates, -1);
+        candidates.clear();
+        if (hashed)
+            hash.queryUnique(v, candidates, -1);
         if (candidates.empty())
             for (NxU32 i = 0; i < numTetrahedra; ++i)
                 candidates.push_back(int(i));

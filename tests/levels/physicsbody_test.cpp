@@ -2,6 +2,7 @@
 // parents, the fixed joint to a physics parent, and crates settling on the floor.
 #include "LevelFixture.h"
 #include "physics/kit/NxPhysics.h"
+#include "shell/engine/DrawOwner.h"
 #include "shell/engine/SceneAnimation.h"
 
 #include <vector>
@@ -252,6 +253,8 @@ TEST_F(PhysicsBodyTest, AChangedMeshReplacesTheBodyAndTheMeshNode)
     o->deserializeAttributes(in);
     in->drop();
     EXPECT_NE(o->m_meshNode, firstMesh);
+    EXPECT_EQ(drawowner::ownerOf(o->m_meshNode), o);
+    EXPECT_EQ(drawowner::ownerOf(firstMesh), firstMesh) << "the replaced mesh node is no longer ours";
     ASSERT_NE(o->m_actor, nullptr);
     EXPECT_EQ(scene->getNbActors(), before + 1) << "the old body went back first";
 }

@@ -208,6 +208,24 @@ TEST_F(SoftBodyNodeTest, ADrawnMeshOfOnePointStillLinks)
     EXPECT_NEAR(node->m_tetraLinks[0].b2, 0.25f, 1e-6f);
 }
 
+TEST_F(SoftBodyNodeTest, TetrahedraTooFarApartForAGridStillLink)
+{
+    // Their span overflows a float: the grid cannot be sized, and a fixed
+    // fine grid over such a box would never finish.
+    scene::SAnimatedMesh* mesh = pointMesh({{0.25f, 0.25f, 0.25f}});
+    SoftBodyNode* node = nodeFrom(kOneTet, mesh);
+    mesh->drop();
+    const NxVec3 far[] = {NxVec3(0, 0, 0), NxVec3(1, 0, 0), NxVec3(0, 1, 0), NxVec3(0, 0, 1),
+                          NxVec3(-3e38f, 0, 0), NxVec3(3e38f, 0, 0), NxVec3(0, 3e38f, 0), NxVec3(0, 0, 3e38f)};
+    const NxU32 tets[] = {4, 5, 6, 7, 0, 1, 2, 3};
+    node->m_tetraLinks.clear();
+    node->m_vertexDone.clear();
+    node->buildTetraLinks(far, tets, 2);
+    ASSERT_EQ(node->m_tetraLinks.size(), 1u);
+    EXPECT_EQ(node->m_tetraLinks[0].tetraIndex, 1u);
+    EXPECT_NEAR(node->m_tetraLinks[0].b0, 0.25f, 1e-6f);
+}
+
 TEST_F(SoftBodyNodeTest, BarycentricCoordinatesReproduceThePoint)
 {
     const NxVec3 p[4] = {NxVec3(0.3f, -1.f, 0.2f), NxVec3(1.7f, 0.1f, -0.4f), NxVec3(-0.2f, 1.3f, 0.9f),

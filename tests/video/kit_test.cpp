@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 using namespace videotest;
@@ -259,6 +261,61 @@ TEST_F(KitTest, SoundReachesTheAudioInterfaceInFull)
         EXPECT_TRUE(factory.destroyed);
         manager.setAudioInterfaceFactory(nullptr);
     }
+}
+
+// The page checksum of an Ogg page whose checksum field is zero.
+std::uint32_t oggCrc(const unsigned char* page, size_t size)
+{
+    std::uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= std::uint32_t(page[i]) << 24;
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+TEST_F(KitTest, AnAbsurdSampleRatePlaysThePicturesSilently)
+{
+    std::string file = dir.file("rate.ogg");
+    ASSERT_TRUE(writeCountingClip(file, 12, 12, 2, 22050));
+    std::vector<unsigned char> bytes = readBytes(file);
+    // The sound's first header packet: type 1, "vorbis", version, channels, rate.
+    const std::string tag("\x01vorbis", 7);
+    auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t packet = size_t(at - bytes.begin());
+    const std::uint32_t rate = 0x40000000u; // a thousand million per second
+    for (int k = 0; k < 4; ++k)
+        bytes[packet + 12 + size_t(k)] = (unsigned char)(rate >> (8 * k));
+    const std::string capture("OggS");
+    size_t page = packet;
+    while (page > 0 && !std::equal(capture.begin(), capture.end(), bytes.begin() + long(page)))
+        --page;
+    size_t size = 27 + bytes[page + 26];
+    for (int s = 0; s < bytes[page + 26]; ++s)
+        size += bytes[page + 27 + size_t(s)];
+    std::fill_n(bytes.begin() + long(page + 22), 4, 0);
+    const std::uint32_t crc = oggCrc(bytes.data() + page, size);
+    for (int k = 0; k < 4; ++k)
+        bytes[page + 22 + size_t(k)] = (unsigned char)(crc >> (8 * k));
+
+    RecordingFactory factory;
+    manager.setAudioInterfaceFactory(&factory);
+    TheoraVideoClip* clip = manager.createVideoClip(new TheoraMemoryFileDataSource("rate", bytes), TH_BGRA, 0, false);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(factory.rate, 0) << "no sound output is made for it";
+    EXPECT_EQ(clip->getAudioInterface(), nullptr);
+    clip->play();
+    int last = -1;
+    for (int step = 0; step < 40 && !clip->isDone(); ++step) {
+        manager.update(1.f / 12.f);
+        last = std::max(last, show(clip));
+    }
+    EXPECT_TRUE(clip->isDone());
+    EXPECT_EQ(last, 11);
+    manager.destroyVideoClip(clip);
+    manager.setAudioInterfaceFactory(nullptr);
 }
 
 TEST_F(KitTest, AStoppedClipHandsOverNoSoundEvenWhenItsQueueWrapsAround)

@@ -73,6 +73,9 @@ inline unsigned clamp8(int v)
 }
 
 const double kAudioLead = 1.0; // seconds of sound handed over ahead of the clock
+// Above this a header's sample rate is taken as broken: the sound buffers sized
+// from it would overflow.
+const long kMaxAudioRate = 384000;
 
 struct AudioChunk {
     int loop = 0;
@@ -300,7 +303,7 @@ bool TheoraVideoClip::open(TheoraDataSource* source, int precached)
     if (!d.decoder)
         return false;
     if (d.audioOn) {
-        if (d.vinfo.channels < 1 || d.vinfo.rate < 1 || vorbis_synthesis_init(&d.vdsp, &d.vinfo) != 0) {
+        if (d.vinfo.channels < 1 || d.vinfo.rate < 1 || d.vinfo.rate > kMaxAudioRate || vorbis_synthesis_init(&d.vdsp, &d.vinfo) != 0) {
             d.audioOn = false;
         } else {
             vorbis_block_init(&d.vdsp, &d.vblock);
