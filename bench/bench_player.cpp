@@ -86,7 +86,7 @@ int main()
             physics.push_back((t2 - t1) * 1000.0);
         }
     }
-    std::printf("bench_player: %d steps of 1/60 s, player walking (body, legs, camera; no arms)\n", kSteps);
+    std::printf("bench_player: %d steps of 1/60 s, player walking (body, arms, legs, camera)\n", kSteps);
     report("player logic step", player);
     report("physics step (baseline)", physics);
     double base = bench::median(physics);
