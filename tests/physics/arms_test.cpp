@@ -297,8 +297,11 @@ protected:
     // What the contact report records when the listed segments touch the target.
     void touch(std::initializer_list<int> segments)
     {
-        arms->m_touchedActor = object->m_actor;
-        arms->m_touchedMass = object->m_actor->getMass();
+        if (arms->m_touchedActor != object->m_actor) {
+            arms->m_touchedActor = object->m_actor;
+            arms->m_touchedMass = object->m_actor->getMass();
+        }
+        arms->m_contactSegments.clear();
         for (int s : segments)
             arms->m_contactSegments.push_back(arms->m_rightSegments[size_t(s)]);
     }
@@ -339,6 +342,21 @@ TEST_F(GrabTest, ACandidateBehindAWallIsNotChosen)
     step();
     EXPECT_EQ(arms->m_target, nullptr);
     EXPECT_FALSE(object->m_isInRange);
+}
+
+TEST_F(GrabTest, HoldingTheButtonPullsTheHandOntoTheTargetAndGrabsIt)
+{
+    const float mass = object->m_actor->getMass();
+    holdGrab(true);
+    step();
+    ASSERT_EQ(arms->m_target, object);
+    for (int i = 0; i < 60 && arms->m_grabJoints.empty(); ++i)
+        step();
+    ASSERT_FALSE(arms->m_grabJoints.empty()) << "the contact report saw a segment touch the target";
+    EXPECT_EQ(arms->m_touchedActor, object->m_actor);
+    EXPECT_FLOAT_EQ(arms->m_touchedMass, mass);
+    EXPECT_TRUE(object->m_isGrabbed);
+    EXPECT_LE(arms->m_grabJoints.size(), 5u);
 }
 
 TEST_F(GrabTest, GrabMakesJointsAndReleaseRemovesThem)
