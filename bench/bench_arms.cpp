@@ -1,8 +1,7 @@
-// Cost of one arms update in arms mode (steering the tip in circles with the grab
-// button held, targeting a few grabbable objects, laying the mesh bones onto the
-// segments) against the physics step of the same world, measured in the same
+// Cost of one arms update in arms mode (steering the tip in circles, targeting a
+// few grabbable objects every step, laying the mesh bones onto the segments) against the physics step of the same world, measured in the same
 // process. Run from the build folder (the arm meshes are read from Content/).
-#include "BenchUtil.h"
+#include "PlayerBench.h"
 #include "levels/PhysicsObject.h"
 #include "physics/CameraManager.h"
 #include "physics/PhysicsManager.h"
@@ -40,37 +39,15 @@ public:
     }
 };
 
-class Input : public InputManager {
-public:
-    // The base deletes the keys.
-    Input() { m_mouseKeyboard = keys = new Keys(); }
-    Keys* keys;
-};
-
-void report(const char* name, const std::vector<double>& us)
-{
-    std::printf("%-36s median %8.2f us  p95 %8.2f us\n", name, bench::median(us), bench::percentile(us, 0.95));
-}
 }
 
 int main()
 {
-    IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(640, 480));
-    if (!device)
+    bench::PlayerWorld<Keys> world;
+    if (!world.open())
         return 1;
-    device->getLogger()->setLogLevel(ELL_NONE);
-    scene::ISceneManager* smgr = device->getSceneManager();
-    game.m_device = device;
-    Timer timer(nullptr, 0.0167f, L"bench");
-    timer.m_deltaTime = kDt;
-    game.m_frameTimer = &timer;
-    game.m_physicsManager = new PhysicsManager();
-    Input* input = new Input();
-    game.m_inputManager = input;
-    game.m_cameraManager = new CameraManager();
-    game.m_cameraManager->initCameraSceneNode();
-    NxScene* scene = game.m_physicsManager->m_pScene;
-    game.m_physicsManager->CreateBox(NxVec3(0, -2, 0), NxVec3(50, 1, 50), 0.f);
+    scene::ISceneManager* smgr = world.smgr;
+    auto* input = world.input;
 
     TideBody* body = new TideBody(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), smgr->getRootSceneNode(), smgr);
     game.m_player = body;
@@ -79,14 +56,13 @@ int main()
         std::printf("bench_arms: no arms (run from the build folder so Content/ is found)\n");
         return 1;
     }
-    auto stepWorld = [&]() {
-        scene->simulate(kDt);
-        scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
-    };
+    auto stepWorld = [&]() { world.stepPhysics(); };
     for (int i = 0; i < 30; ++i) {
         body->update(kDt);
         stepWorld();
     }
+    // Nothing is ever picked up, so the targeting runs in every step.
+    body->canPlayerGrab(false);
     body->forceArmsMode();
     body->update(kDt);
     stepWorld();
@@ -121,25 +97,14 @@ int main()
             physics.push_back((t3 - t2) * 1000.0);
         }
     }
-    std::printf("bench_arms: %d steps of 1/60 s, arms mode, hand circling with the grab button held\n", kSteps);
-    report("arms update", armsUs);
-    report("physics step (baseline)", physics);
+    std::printf("bench_arms: %d steps of 1/60 s, arms mode, hand circling among grabbable objects\n", kSteps);
+    bench::reportUs("arms update", armsUs);
+    bench::reportUs("physics step (baseline)", physics);
     double base = bench::median(physics);
     std::printf("ratio arms/physics (median)         %.3f\n", base > 0 ? bench::median(armsUs) / base : 0.0);
-    std::printf("candidates near the hand: %u, target %s\n", arms->m_guideTrigger->m_collidedNodes.getSize(),
-                arms->m_target ? "chosen" : "none");
-
-    delete body;
-    game.m_player = nullptr;
-    smgr->clear();
-    delete game.m_cameraManager;
-    game.m_cameraManager = nullptr;
-    delete input;
-    game.m_inputManager = nullptr;
-    delete game.m_physicsManager;
-    game.m_physicsManager = nullptr;
-    game.m_frameTimer = nullptr;
-    game.m_device = nullptr;
-    device->drop();
+    std::printf("candidates near the hand: %u, target %s, grab joints %zu\n",
+                arms->m_guideTrigger->m_collidedNodes.getSize(), arms->m_target ? "chosen" : "none",
+                arms->m_grabJoints.size());
+    world.close(body);
     return 0;
 }

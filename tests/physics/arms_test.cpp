@@ -305,6 +305,15 @@ protected:
         for (int s : segments)
             arms->m_contactSegments.push_back(arms->m_rightSegments[size_t(s)]);
     }
+    // Press the button (the target is chosen), let the segments touch, and hold on for one grab attempt.
+    void grabWith(std::initializer_list<int> segments)
+    {
+        holdGrab(true);
+        step();
+        touch(segments);
+        holdGrab();
+        step();
+    }
     TideArms* arms = nullptr;
     PhysicsObject* object = nullptr;
 };
@@ -425,11 +434,7 @@ TEST_F(GrabTest, AtMostFiveJointsAndOnlyInTheFirstThreeAttempts)
 
 TEST_F(GrabTest, AHeldObjectMovesWithTheModeSwitchAndKeepsItsJoints)
 {
-    holdGrab(true);
-    step();
-    touch({13, 12});
-    holdGrab();
-    step();
+    grabWith({13, 12});
     ASSERT_EQ(arms->m_grabJoints.size(), 2u);
     // The button let go and the mouse still: the step moves nothing before the switch.
     releaseGrab();
@@ -447,11 +452,7 @@ TEST_F(GrabTest, AHeldObjectMovesWithTheModeSwitchAndKeepsItsJoints)
 
 TEST_F(GrabTest, NoConstraintDanglesAfterALevelUnload)
 {
-    holdGrab(true);
-    step();
-    touch({13, 12});
-    holdGrab();
-    step();
+    grabWith({13, 12});
     ASSERT_EQ(arms->m_grabJoints.size(), 2u);
     NxScene* world = scene();
     const NxU32 joints = world->getNbJoints();
@@ -489,11 +490,7 @@ TEST_F(GrabTest, WithGrabbingForbiddenTheButtonDoesNothing)
 TEST_F(GrabTest, TheInkFollowsTheHeldObjectAndRestsWhenStill)
 {
     EXPECT_FALSE(arms->m_inkNode->isVisible());
-    holdGrab(true);
-    step();
-    touch({12});
-    holdGrab();
-    step();
+    grabWith({12});
     ASSERT_TRUE(arms->m_inkNode->isVisible());
     EXPECT_EQ(arms->m_inkActor, arms->m_rightSegments[12]) << "the first segment that made a joint";
     releaseGrab();
