@@ -98,10 +98,7 @@ int main()
         }
     }
     std::printf("bench_arms: %d steps of 1/60 s, arms mode, hand circling among grabbable objects\n", kSteps);
-    bench::reportUs("arms update", armsUs);
-    bench::reportUs("physics step (baseline)", physics);
-    double base = bench::median(physics);
-    std::printf("ratio arms/physics (median)         %.3f\n", base > 0 ? bench::median(armsUs) / base : 0.0);
+    bench::reportAgainstPhysics("arms update", "ratio arms/physics (median)", armsUs, physics);
     std::printf("candidates near the hand: %u, target %s, grab joints %zu\n",
                 arms->m_guideTrigger->m_collidedNodes.getSize(), arms->m_target ? "chosen" : "none",
                 arms->m_grabJoints.size());

@@ -66,10 +66,7 @@ int main()
         }
     }
     std::printf("bench_player: %d steps of 1/60 s, player walking (body, arms, legs, camera)\n", kSteps);
-    bench::reportUs("player logic step", player);
-    bench::reportUs("physics step (baseline)", physics);
-    double base = bench::median(physics);
-    std::printf("ratio player/physics (median)       %.3f\n", base > 0 ? bench::median(player) / base : 0.0);
+    bench::reportAgainstPhysics("player logic step", "ratio player/physics (median)", player, physics);
     NxVec3 torso = body->m_torsoActor->getGlobalPosition();
     std::printf("torso after the walk: (%.2f, %.2f, %.2f)\n", torso.x, torso.y, torso.z);
 

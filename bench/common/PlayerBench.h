@@ -25,6 +25,16 @@ inline void reportUs(const char* name, const std::vector<double>& us)
     std::printf("%-36s median %8.2f us  p95 %8.2f us\n", name, median(us), percentile(us, 0.95));
 }
 
+// Both medians, then what the measured part costs as a share of the physics step.
+inline void reportAgainstPhysics(const char* name, const char* ratioName, const std::vector<double>& us,
+                                 const std::vector<double>& physicsUs)
+{
+    reportUs(name, us);
+    reportUs("physics step (baseline)", physicsUs);
+    const double base = median(physicsUs);
+    std::printf("%-36s %.3f\n", ratioName, base > 0 ? median(us) / base : 0.0);
+}
+
 template <class KeysT> class PlayerWorld {
 public:
     static constexpr float Dt = 1.f / 60.f;
