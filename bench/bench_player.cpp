@@ -1,7 +1,7 @@
 // Cost of one player logic step (body with its legs, and the camera following
 // it) against the physics step of the same world, both measured in the same
 // process while the player stands and walks on a floor.
-#include "BenchUtil.h"
+#include "PlayerBench.h"
 #include "physics/CameraManager.h"
 #include "physics/PhysicsManager.h"
 #include "physics/TideBody.h"
@@ -34,37 +34,16 @@ public:
     }
 };
 
-class Input : public InputManager {
-public:
-    // The base deletes the keys.
-    Input() { m_mouseKeyboard = keys = new Keys(); }
-    Keys* keys;
-};
-
-void report(const char* name, const std::vector<double>& us)
-{
-    std::printf("%-36s median %8.2f us  p95 %8.2f us\n", name, bench::median(us), bench::percentile(us, 0.95));
-}
 }
 
 int main()
 {
-    IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(640, 480));
-    if (!device)
+    bench::PlayerWorld<Keys> world;
+    if (!world.open())
         return 1;
-    device->getLogger()->setLogLevel(ELL_NONE);
-    scene::ISceneManager* smgr = device->getSceneManager();
-    game.m_device = device;
-    Timer timer(nullptr, 0.0167f, L"bench");
-    timer.m_deltaTime = kDt;
-    game.m_frameTimer = &timer;
-    game.m_physicsManager = new PhysicsManager();
-    Input* input = new Input();
-    game.m_inputManager = input;
-    game.m_cameraManager = new CameraManager();
-    game.m_cameraManager->initCameraSceneNode();
-    NxScene* scene = game.m_physicsManager->m_pScene;
-    game.m_physicsManager->CreateBox(NxVec3(0, -2, 0), NxVec3(50, 1, 50), 0.f);
+    scene::ISceneManager* smgr = world.smgr;
+    NxScene* scene = world.scene;
+    auto* input = world.input;
     // A wall the camera's rays keep meeting.
     game.m_physicsManager->CreateBox(NxVec3(0, -1, -8), NxVec3(20, 20, 1), 0.f);
 
@@ -86,25 +65,11 @@ int main()
             physics.push_back((t2 - t1) * 1000.0);
         }
     }
-    std::printf("bench_player: %d steps of 1/60 s, player walking (body, legs, camera; no arms)\n", kSteps);
-    report("player logic step", player);
-    report("physics step (baseline)", physics);
-    double base = bench::median(physics);
-    std::printf("ratio player/physics (median)       %.3f\n", base > 0 ? bench::median(player) / base : 0.0);
+    std::printf("bench_player: %d steps of 1/60 s, player walking (body, arms, legs, camera)\n", kSteps);
+    bench::reportAgainstPhysics("player logic step", "ratio player/physics (median)", player, physics);
     NxVec3 torso = body->m_torsoActor->getGlobalPosition();
     std::printf("torso after the walk: (%.2f, %.2f, %.2f)\n", torso.x, torso.y, torso.z);
 
-    delete body;
-    game.m_player = nullptr;
-    smgr->clear();
-    delete game.m_cameraManager;
-    game.m_cameraManager = nullptr;
-    delete input;
-    game.m_inputManager = nullptr;
-    delete game.m_physicsManager;
-    game.m_physicsManager = nullptr;
-    game.m_frameTimer = nullptr;
-    game.m_device = nullptr;
-    device->drop();
+    world.close(body);
     return 0;
 }

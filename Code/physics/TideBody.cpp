@@ -5,6 +5,7 @@
 #include "physics/ContactTargets.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PlayerArms.h"
+#include "physics/TideArms.h"
 #include "physics/TideLegs.h"
 #include "render/EffectHandler.h"
 #include "render/ShaderManager.h"
@@ -158,11 +159,13 @@ void TideBody::setTorsoMaterialType(s32 type)
 
 PlayerArms* TideBody::createArms(const NxVec3& leftStart, const NxVec3& rightStart)
 {
-    // The arms (TideArms) are built here once they are part of the game:
-    // new TideArms(this, m_inputManager, leftStart, rightStart, nullptr, SceneManager, 0).
-    (void)leftStart;
-    (void)rightStart;
-    return nullptr;
+    auto* arms = new TideArms(this, m_inputManager, leftStart, rightStart, nullptr, SceneManager, 0);
+    // Without usable arm meshes the body goes on without arms.
+    if (!arms->isBuilt()) {
+        delete arms;
+        return nullptr;
+    }
+    return arms;
 }
 
 void TideBody::onLogicStep(u32 timeMs)

@@ -1,6 +1,7 @@
 #include "render/ShaderCommon.h"
 
 #include "render/RenderSeams.h"
+#include "shell/engine/DrawOwner.h"
 
 #include <cstring>
 
@@ -20,6 +21,9 @@ scene::IAnimatedMeshSceneNode* skinNodeOf(scene::ISceneNode* owner)
             node = object->getShadedMeshNode();
     } else if (owner->getType() == scene::ESNT_ANIMATED_MESH) {
         node = owner;
+    } else if (owner->getType() == rendernode::kPlayerArms) {
+        // The arms own several mesh nodes: the one being drawn carries the joints.
+        node = drawowner::current();
     }
     if (!node || node->getType() != scene::ESNT_ANIMATED_MESH)
         return nullptr;

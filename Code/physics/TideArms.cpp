@@ -1,0 +1,952 @@
+#include "physics/TideArms.h"
+
+#include "levels/LevelManager.h"
+#include "levels/NodeTypes.h"
+#include "levels/PhysicsObject.h"
+#include "physics/CameraManager.h"
+#include "physics/Joints.h"
+#include "physics/PhysicsManager.h"
+#include "physics/TideBody.h"
+#include "physics/TideLegs.h"
+#include "render/EffectHandler.h"
+#include "render/ShaderManager.h"
+#include "render/ShaderPhong.h"
+#include "shell/Game.h"
+#include "shell/GamepadManager.h"
+#include "shell/InputManager.h"
+#include "shell/SoundManager.h"
+#include "triggers/GuidanceTrigger.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+using namespace irr;
+using core::vector3df;
+
+const char* const TideArms::ShortMeshFile = "Content/Models/Tidelin/TidelinArm10.x";
+const char* const TideArms::LongMeshFile = "Content/Models/Tidelin/TidelinArm15.x";
+const char* const TideArms::TextureFile = "Content/Models/Tidelin/Tidelin.png";
+const char* const TideArms::InkTextureFile = "Content/Models/House/Particles/inkParticle.png";
+
+namespace {
+const float SegmentDensity = 100.f;
+const float ExtensionMass = 0.01f;
+const NxVec3 UpAxis(0, 1, 0);
+// Ray casts of the arms see static objects, dynamic objects and dynamic advanced objects.
+const NxU32 ArmRayGroups = (1u << COLLISION_GROUP_STATIC) | (1u << COLLISION_GROUP_DYNAMIC) |
+                           (1u << COLLISION_GROUP_DYNAMIC_ADVANCED);
+// The mesh node follows this bone (culling and sorting only).
+const u32 PlacementBone = 7;
+const int MaxGrabJoints = 5;
+const float GrabAttemptCost = 0.167f;
+
+NxScene* currentScene()
+{
+    PhysicsManager* pm = game.m_physicsManager;
+    return pm && pm->m_pScene && pm->m_pScene->isAlive() ? pm->m_pScene : nullptr;
+}
+
+s32 shader(eShader id, s32 fallback)
+{
+    return game.m_shaderManager ? game.m_shaderManager->getShader(id) : fallback;
+}
+
+void playSound(eSound id)
+{
+    if (game.m_soundManager)
+        game.m_soundManager->playEvent(id);
+}
+
+bool gamepadDown(eGamepadButton button)
+{
+    return game.m_gamepadManager && game.m_gamepadManager->isButtonDown(button, PLAYER_ONE);
+}
+
+void setPosFrozen(NxActor* actor, bool frozen, NxU32 flags = NX_BF_FROZEN_POS)
+{
+    if (!actor)
+        return;
+    if (frozen)
+        actor->raiseBodyFlag(NxBodyFlag(flags));
+    else
+        actor->clearBodyFlag(NxBodyFlag(flags));
+}
+
+bool isObjectNode(scene::ISceneNode* node)
+{
+    return node && (node->getType() == PHYSICS_OBJECT_ID || node->getType() == ADVANCED_PHYSICS_OBJECT_ID);
+}
+
+PhysicsObject* objectOf(scene::ISceneNode* node)
+{
+    return isObjectNode(node) ? dynamic_cast<PhysicsObject*>(node) : nullptr;
+}
+
+// Every shape of the actor: soft-body collision on or off, and the collision group.
+void setShapes(NxActor* actor, bool softBodyCollision, NxCollisionGroup group)
+{
+    for (NxU32 s = 0; s < actor->getNbShapes(); ++s) {
+        NxShape* shape = actor->getShapes()[s];
+        shape->setFlag(NX_SF_SOFTBODY_DISABLE_COLLISION, !softBodyCollision);
+        shape->setGroup(group);
+    }
+}
+
+scene::IBoneSceneNode* bone(scene::IAnimatedMeshSceneNode* mesh, u32 i)
+{
+    return mesh && i < mesh->getJointCount() ? mesh->getJointNode(i) : nullptr;
+}
+
+NxVec3 absolutePosition(scene::IBoneSceneNode* b) { return b ? ToNxVec3(b->getAbsolutePosition()) : NxVec3(); }
+
+// The engine's rotation of the bone's absolute matrix, each angle in 0..360.
+vector3df absoluteRotation(scene::IBoneSceneNode* b)
+{
+    return b ? b->getAbsoluteTransformation().getRotationDegrees() : vector3df();
+}
+
+NxVec3 positionOf(NxActor* actor) { return actor ? actor->getGlobalPosition() : NxVec3(); }
+}
+
+TideArms::TideArms(TideBody* body, InputManager* input, const NxVec3& leftStart, const NxVec3& rightStart,
+                   scene::ISceneNode* parent, scene::ISceneManager* sceneManager, s32 id)
+    : TideSceneNode(parent, sceneManager, id)
+{
+    m_owner = body;
+    m_body = body;
+    m_inputManager = input;
+    m_grabRequested = false;
+    m_contactPoint = NxVec3(0, 0, 0);
+
+    LoadArmMeshes(sceneManager);
+    SetupArmMeshMaterials();
+    if (m_rightLongMesh)
+        m_rightLongMesh->setVisible(false);
+    if (m_leftLongMesh)
+        m_leftLongMesh->setVisible(false);
+    SetupJointBoneMeshControl();
+
+    m_shortSegmentCount = m_rightShortMesh ? int(m_rightShortMesh->getJointCount()) : 0;
+    m_longSegmentCount = m_rightLongMesh ? int(m_rightLongMesh->getJointCount()) : 0;
+    m_segmentCount = m_shortSegmentCount;
+    m_chainJointCount = m_longSegmentCount;
+
+    // The chains need the bone the mesh node follows, a tip two segments from the
+    // end of the short chain, and a long chain that really is longer.
+    bool usable = m_leftShortMesh && m_leftLongMesh && m_shortSegmentCount >= 3 &&
+                  m_longSegmentCount > m_shortSegmentCount && m_longSegmentCount > int(PlacementBone) &&
+                  m_shortSegmentCount > int(PlacementBone) && currentScene() && torso();
+    if (!usable) {
+        std::printf("Player arms: the arm meshes \"%s\" and \"%s\" are missing or unusable\n", ShortMeshFile,
+                    LongMeshFile);
+        setIsDebugObject(true);
+        return;
+    }
+    createArms(leftStart, rightStart, 0.75f);
+    if (!m_tipActor)
+        return;
+
+    m_guideTrigger = new GuidanceTrigger(ToVector3df(m_tipActor->getGlobalPosition()), nullptr, sceneManager, -555);
+    createParticleEmitter();
+    setIsDebugObject(true);
+    m_rumbleWindow = 0.5f;
+}
+
+TideArms::~TideArms()
+{
+    for (scene::IAnimatedMeshSceneNode* node : meshNodes())
+        if (game.m_effectHandler)
+            game.m_effectHandler->removeShadowNode(node);
+    ReleaseArmPhysicsActors();
+    NullifyContainers();
+    // The nodes stay in the scene graph (the level's clear removes them); ours were extra references.
+    for (scene::IAnimatedMeshSceneNode* node : meshNodes())
+        node->drop();
+    if (m_inkNode)
+        m_inkNode->drop();
+    if (m_inkMovingEmitter)
+        m_inkMovingEmitter->drop();
+    if (m_inkRestingEmitter)
+        m_inkRestingEmitter->drop();
+}
+
+scene::ESCENE_NODE_TYPE TideArms::getType() const { return PLAYER_ARMS_ID; }
+
+void TideArms::OnRegisterSceneNode() { registerPlayerNode(this, SceneManager); }
+
+NxActor* TideArms::torso() const { return m_owner ? m_owner->m_torsoActor : nullptr; }
+
+std::vector<scene::IAnimatedMeshSceneNode*> TideArms::meshNodes() const
+{
+    std::vector<scene::IAnimatedMeshSceneNode*> out;
+    // Registration order: right short, left short, right long, left long.
+    for (scene::IAnimatedMeshSceneNode* node : {m_rightShortMesh, m_leftShortMesh, m_rightLongMesh, m_leftLongMesh})
+        if (node)
+            out.push_back(node);
+    return out;
+}
+
+// ---------------------------------------------------------------- construction
+
+void TideArms::LoadArmMeshes(scene::ISceneManager* sceneManager)
+{
+    if (!sceneManager)
+        return;
+    // A missing file is logged by the engine; the arms are then not built.
+    scene::IAnimatedMesh* shortMesh = sceneManager->getMesh(ShortMeshFile);
+    scene::IAnimatedMesh* longMesh = sceneManager->getMesh(LongMeshFile);
+    if (!shortMesh || !longMesh)
+        return;
+    UpdateVertexWeights(shortMesh);
+    UpdateVertexWeights(longMesh);
+    scene::ISceneNode* root = sceneManager->getRootSceneNode();
+    auto add = [&](scene::IAnimatedMesh* mesh) {
+        scene::IAnimatedMeshSceneNode* node = sceneManager->addAnimatedMeshSceneNode(mesh, root, -1);
+        if (node) {
+            node->grab();
+            // Drawn on behalf of the arms, so the shaders see the arms' grab state.
+            adoptDrawChild(node);
+        }
+        return node;
+    };
+    m_rightShortMesh = add(shortMesh);
+    m_leftShortMesh = add(shortMesh);
+    m_rightLongMesh = add(longMesh);
+    m_leftLongMesh = add(longMesh);
+}
+
+void TideArms::SetupArmMeshMaterials()
+{
+    video::ITexture* texture = nullptr;
+    if (SceneManager && SceneManager->getVideoDriver())
+        texture = SceneManager->getVideoDriver()->getTexture(TextureFile);
+    bool endLevel = game.m_levelManager &&
+                    LevelManager::sameLevelName(game.m_levelManager->m_currentLevel, LevelManager::EndLevel);
+    const s32 phong = shader(SHADER_PHONG, video::EMT_SOLID);
+    // In arms mode the left arm fades with the body; the steered right arm stays opaque.
+    const s32 leftLong = endLevel ? phong : shader(SHADER_PHONG_PLAYER_ALPHA, video::EMT_TRANSPARENT_ADD_COLOR);
+    const struct {
+        scene::IAnimatedMeshSceneNode* node;
+        s32 type;
+    } setups[] = {{m_leftShortMesh, phong}, {m_rightShortMesh, phong}, {m_rightLongMesh, phong},
+                  {m_leftLongMesh, leftLong}};
+    for (const auto& s : setups) {
+        if (!s.node)
+            continue;
+        for (u32 i = 0; i < s.node->getMaterialCount(); ++i) {
+            s.node->getMaterial(i).MaterialType = video::E_MATERIAL_TYPE(s.type);
+            s.node->getMaterial(i).setTexture(0, texture);
+        }
+        s.node->setAutomaticCulling(scene::EAC_OFF);
+    }
+    if (game.m_effectHandler)
+        for (scene::IAnimatedMeshSceneNode* node : meshNodes())
+            game.m_effectHandler->addShadowToNode(node, EFT_SAMPLES_4, ESM_CAST_AND_RECEIVE);
+}
+
+void TideArms::SetupJointBoneMeshControl()
+{
+    for (scene::IAnimatedMeshSceneNode* node : meshNodes()) {
+        node->setJointMode(scene::EJUOR_CONTROL);
+        node->setRenderFromIdentity(true);
+        node->setIsDebugObject(true);
+    }
+}
+
+void TideArms::createArms(const NxVec3& leftStart, const NxVec3& rightStart, float factor)
+{
+    InitializeArmSegmentJointContainers();
+    PrepareLimbsForCurrentBodyPositions(rightStart, leftStart, factor);
+    const float radius = 0.5f * m_segmentLength;
+    if (!(radius > 0.f)) {
+        std::printf("Player arms: the arm mesh \"%s\" has no length between its bones\n", ShortMeshFile);
+        return;
+    }
+
+    for (int i = 0; i < m_shortSegmentCount; ++i) {
+        scene::IBoneSceneNode* bl = bone(m_leftShortMesh, u32(i));
+        scene::IBoneSceneNode* br = bone(m_rightShortMesh, u32(i));
+        for (scene::IBoneSceneNode* b : {bl, br}) {
+            b->setSkinningSpace(scene::EBSS_GLOBAL);
+            b->updateAbsolutePosition();
+        }
+        NxVec3 pl = absolutePosition(bl), pr = absolutePosition(br);
+        m_leftSegments[i] = createSegment(pl, PhysicsManager::EulerToQuaternion(absoluteRotation(bl)),
+                                          COLLISION_GROUP_LEFT_ARM);
+        m_rightSegments[i] = createSegment(pr, PhysicsManager::EulerToQuaternion(absoluteRotation(br)),
+                                           COLLISION_GROUP_RIGHT_ARM);
+        for (NxActor* a : {m_leftSegments[i], m_rightSegments[i]})
+            if (a)
+                a->setMass(0.3f * radius);
+        if (i == 0) {
+            m_leftJoints[0] = CreateClothSphericalJoint(torso(), m_leftSegments[0], pl, NxVec3(-1, 0, 0));
+            m_rightJoints[0] = CreateClothSphericalJoint(torso(), m_rightSegments[0], pr, NxVec3(1, 0, 0));
+        } else {
+            m_leftJoints[i] = CreateClothSphericalJoint(m_leftSegments[i - 1], m_leftSegments[i], pl, UpAxis);
+            m_rightJoints[i] = CreateClothSphericalJoint(m_rightSegments[i - 1], m_rightSegments[i], pr, UpAxis);
+        }
+    }
+    extendArms();
+
+    for (int i = m_shortSegmentCount; i < m_longSegmentCount; ++i)
+        for (NxActor* a : {m_leftSegments[i], m_rightSegments[i]}) {
+            if (!a)
+                continue;
+            a->raiseActorFlag(NX_AF_DISABLE_COLLISION);
+            for (NxU32 s = 0; s < a->getNbShapes(); ++s)
+                a->getShapes()[s]->setFlag(NX_SF_SOFTBODY_DISABLE_COLLISION, true);
+            a->setMass(ExtensionMass);
+        }
+    m_tipActor = m_rightSegments[m_longSegmentCount - 2];
+}
+
+void TideArms::InitializeArmSegmentJointContainers()
+{
+    m_leftSegments.assign(size_t(m_longSegmentCount), nullptr);
+    m_rightSegments.assign(size_t(m_longSegmentCount), nullptr);
+    m_leftJoints.assign(size_t(m_longSegmentCount), nullptr);
+    m_rightJoints.assign(size_t(m_longSegmentCount), nullptr);
+    m_grabJoints.clear();
+    m_contactSegments.clear();
+    for (int i = 0; i < m_longSegmentCount; ++i)
+        for (scene::IAnimatedMeshSceneNode* mesh : {m_leftLongMesh, m_rightLongMesh})
+            if (scene::IBoneSceneNode* b = bone(mesh, u32(i)))
+                b->setSkinningSpace(scene::EBSS_GLOBAL);
+}
+
+void TideArms::PrepareLimbsForCurrentBodyPositions(const NxVec3& rightStart, const NxVec3& leftStart, float factor)
+{
+    m_rightShortMesh->setPosition(ToVector3df(rightStart));
+    m_leftShortMesh->setPosition(ToVector3df(leftStart));
+    m_rightShortMesh->updateAbsolutePosition();
+    m_leftShortMesh->updateAbsolutePosition();
+    scene::IBoneSceneNode* a = bone(m_rightShortMesh, u32(m_shortSegmentCount - 2));
+    scene::IBoneSceneNode* b = bone(m_rightShortMesh, u32(m_shortSegmentCount - 3));
+    a->updateAbsolutePosition();
+    b->updateAbsolutePosition();
+    m_segmentLength = factor * a->getAbsolutePosition().getDistanceFrom(b->getAbsolutePosition());
+}
+
+NxActor* TideArms::createSegment(const NxVec3& position, const NxQuat& orientation, u16 collisionGroup)
+{
+    const float radius = 0.5f * m_segmentLength;
+    NxActor* a = CreateCapsule(position, 0.75f * radius, radius, SegmentDensity);
+    if (!a)
+        return nullptr;
+    a->setGlobalOrientationQuat(orientation);
+    a->setLinearDamping(1.f);
+    a->setSolverIterationCount(11);
+    a->userData = static_cast<scene::ISceneNode*>(this);
+    for (NxU32 s = 0; s < a->getNbShapes(); ++s) {
+        a->getShapes()[s]->setFlag(NX_SF_SOFTBODY_DISABLE_COLLISION, true);
+        a->getShapes()[s]->setGroup(collisionGroup);
+    }
+    return a;
+}
+
+void TideArms::extendArms()
+{
+    const int last = m_shortSegmentCount - 1;
+    std::vector<NxActor*>* chains[2] = {&m_leftSegments, &m_rightSegments};
+    std::vector<NxJoint*>* joints[2] = {&m_leftJoints, &m_rightJoints};
+    NxVec3 p[2], step[2];
+    NxQuat orientation[2];
+    for (int arm = 0; arm < 2; ++arm) {
+        std::vector<NxActor*>& c = *chains[arm];
+        p[arm] = positionOf(c[last]);
+        step[arm] = positionOf(c[last]) - positionOf(c[last - 1]);
+        orientation[arm] = c[last] ? c[last]->getGlobalOrientationQuat() : NxQuat();
+    }
+    for (int i = m_shortSegmentCount; i < m_longSegmentCount; ++i) {
+        for (scene::IAnimatedMeshSceneNode* mesh : {m_leftLongMesh, m_rightLongMesh})
+            if (scene::IBoneSceneNode* b = bone(mesh, u32(i)))
+                b->updateAbsolutePosition();
+        for (int arm = 0; arm < 2; ++arm) {
+            bool right = arm == 1;
+            NxActor* a = createSegment(p[arm], orientation[arm],
+                                       right ? COLLISION_GROUP_RIGHT_ARM : COLLISION_GROUP_LEFT_ARM);
+            if (a && right)
+                a->setGroup(ACTOR_GROUP_ARM_EXTENSION);
+            (*chains[arm])[i] = a;
+            (*joints[arm])[i] = CreateClothSphericalJoint((*chains[arm])[i - 1], a, p[arm], UpAxis);
+            p[arm] += step[arm];
+        }
+    }
+}
+
+void TideArms::createParticleEmitter()
+{
+    if (!SceneManager)
+        return;
+    m_inkNode = SceneManager->addParticleSystemSceneNode(false, SceneManager->getRootSceneNode(), -1);
+    if (!m_inkNode)
+        return;
+    m_inkNode->grab();
+    video::ITexture* ink = SceneManager->getVideoDriver() ? SceneManager->getVideoDriver()->getTexture(InkTextureFile)
+                                                          : nullptr;
+    const s32 type = game.m_shaderManager ? game.m_shaderManager->getParticleShader(PARTICLE_ALPHA_BLEND)
+                                          : s32(video::EMT_TRANSPARENT_VERTEX_ALPHA);
+    for (u32 i = 0; i < m_inkNode->getMaterialCount(); ++i) {
+        video::SMaterial& m = m_inkNode->getMaterial(i);
+        m.Lighting = false;
+        m.ZWriteEnable = false;
+        m.setTexture(0, ink);
+        m.MaterialType = video::E_MATERIAL_TYPE(type);
+    }
+    m_inkNode->setIsDebugObject(true);
+
+    scene::IParticleAffector* fade = m_inkNode->createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 100);
+    m_inkNode->addAffector(fade);
+    fade->drop();
+    scene::IParticleAffector* gravity = m_inkNode->createGravityAffector(vector3df(0, -0.005f, 0), 1000);
+    m_inkNode->addAffector(gravity);
+    gravity->drop();
+
+    const video::SColor white(255, 255, 255, 255);
+    m_inkRestingEmitter = m_inkNode->createPointEmitter(vector3df(0, -0.0007f, 0), 5, 10, white, white, 400, 500,
+                                                        60, core::dimension2df(0.1f, 0.1f),
+                                                        core::dimension2df(0.25f, 0.25f));
+    m_inkMovingEmitter = m_inkNode->createPointEmitter(vector3df(0, -0.0002f, 0), 50, 100, white, white, 200, 275, 0,
+                                                       core::dimension2df(0.1f, 0.1f),
+                                                       core::dimension2df(0.15f, 0.15f));
+    m_inkNode->setEmitter(m_inkMovingEmitter);
+    m_inkNode->setPosition(ToVector3df(positionOf(m_rightSegments[m_segmentCount - 1])));
+    m_inkNode->setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
+    m_inkNode->setVisible(false);
+}
+
+// ---------------------------------------------------------------- per step
+
+void TideArms::update(float dt)
+{
+    if (!isBuilt())
+        return;
+    if (m_active)
+        handlePlayerInput(dt);
+    updateParticleNode(m_inkActor);
+    m_tipPosition = m_tipActor->getGlobalPosition();
+    armGraphicalRotation();
+    if (m_guideTrigger)
+        m_guideTrigger->updatePosition(m_tipPosition);
+}
+
+void TideArms::armGraphicalRotation()
+{
+    scene::IAnimatedMeshSceneNode* right = m_active ? m_rightLongMesh : m_rightShortMesh;
+    scene::IAnimatedMeshSceneNode* left = m_active ? m_leftLongMesh : m_leftShortMesh;
+    const struct {
+        scene::IAnimatedMeshSceneNode* mesh;
+        std::vector<NxActor*>* segments;
+    } arms[] = {{right, &m_rightSegments}, {left, &m_leftSegments}};
+    for (const auto& arm : arms) {
+        for (int i = 0; i < m_segmentCount; ++i) {
+            scene::IBoneSceneNode* b = bone(arm.mesh, u32(i));
+            NxActor* segment = (*arm.segments)[size_t(i)];
+            if (!b || !segment)
+                continue;
+            b->setPosition(ToVector3df(segment->getGlobalPosition()));
+            b->setRotation(PhysicsManager::QuaternionToEuler(segment->getGlobalOrientationQuat()));
+        }
+        if (scene::IBoneSceneNode* b = bone(arm.mesh, PlacementBone))
+            arm.mesh->setPosition(b->getPosition());
+    }
+}
+
+void TideArms::updateParticleNode(NxActor* actor)
+{
+    if (!m_inkNode || !m_inkNode->isVisible() || !actor)
+        return;
+    NxVec3 p = actor->getGlobalPosition();
+    NxVec3 d = p - m_inkLastPosition;
+    float q = d.magnitudeSquared();
+    if (q >= 0.008f) {
+        if (m_inkNode->getEmitter() == m_inkRestingEmitter)
+            m_inkNode->setEmitter(m_inkMovingEmitter);
+        d.normalize();
+        float h = 0.5f * q;
+        vector3df dir(core::clamp(d.x * h, -0.0055f, 0.0055f), core::clamp(d.y * h - 0.0007f, -0.0055f, 0.0055f),
+                      core::clamp(d.z * h, -0.0055f, 0.0055f));
+        m_inkMovingEmitter->setDirection(dir);
+    } else if (m_inkNode->getEmitter() == m_inkMovingEmitter) {
+        m_inkNode->setEmitter(m_inkRestingEmitter);
+    }
+    NxVec3 toward;
+    if (m_touchedActor) {
+        toward = m_touchedActor->getGlobalPosition() - p;
+        toward.normalize();
+    }
+    m_inkNode->setPosition(ToVector3df(p + toward * 0.15f));
+    m_inkLastPosition = p;
+}
+
+// ---------------------------------------------------------------- mode switch
+
+void TideArms::setActive(bool on)
+{
+    if (!isBuilt()) {
+        m_active = on;
+        return;
+    }
+    if (on) {
+        CameraManager* camera = m_owner ? m_owner->getCameraManager() : nullptr;
+        vector3df f = camera ? camera->getCurrentForwardTarget() : vector3df(0, 0, 1);
+        // The camera keeps its forward with x mirrored.
+        m_forward = NxVec3(-f.X, f.Y, f.Z);
+        m_side = NxVec3(-m_forward.z, 0, m_forward.x);
+        setPosFrozen(torso(), true, NX_BF_FROZEN_POS_Y);
+        createBiggerArm();
+        m_active = true;
+    } else {
+        for (NxActor* a : {m_tipActor, torso()})
+            if (a)
+                a->clearBodyFlag(NX_BF_FROZEN);
+        clearGrabTargetSheens();
+        if (m_active)
+            createSmallerArm();
+        m_active = false;
+    }
+}
+
+void TideArms::createBiggerArm()
+{
+    const float y0 = positionOf(m_rightSegments[0]).y;
+    for (int i = m_segmentCount; i < m_longSegmentCount; ++i)
+        if (NxActor* a = m_rightSegments[i])
+            a->addForce(NxVec3(0, core::clamp(y0 - a->getGlobalPosition().y, -0.5f, 1.f), 0), NX_IMPULSE);
+    m_tipPosition = m_tipActor->getGlobalPosition();
+    m_rightLongMesh->setVisible(true);
+    m_leftLongMesh->setVisible(true);
+    m_rightShortMesh->setVisible(false);
+    m_leftShortMesh->setVisible(false);
+
+    // The quotient is 0 while the short chain is shorter: the mass comes from the density.
+    const float k = float(m_shortSegmentCount / m_longSegmentCount) * 0.05f * m_segmentLength;
+    for (int i = m_shortSegmentCount; i < m_longSegmentCount; ++i)
+        for (NxActor* a : {m_leftSegments[i], m_rightSegments[i]})
+            if (a)
+                a->updateMassFromShapes(SegmentDensity, k);
+    // The last extension segment stays without collision.
+    for (int i = m_shortSegmentCount; i < m_longSegmentCount - 1; ++i)
+        for (NxActor* a : {m_leftSegments[i], m_rightSegments[i]})
+            if (a) {
+                a->clearActorFlag(NX_AF_DISABLE_COLLISION);
+                a->updateMassFromShapes(SegmentDensity, k);
+            }
+
+    if (m_touchedActor) {
+        NxVec3 shift = m_tipActor->getGlobalPosition() - positionOf(m_rightSegments[m_shortSegmentCount - 2]);
+        m_touchedActor->setGlobalPosition(m_touchedActor->getGlobalPosition() + shift);
+        m_inkActor = m_tipActor;
+    }
+    remakeGrabJoints(m_longSegmentCount - 2);
+    m_segmentCount = m_longSegmentCount;
+}
+
+void TideArms::createSmallerArm()
+{
+    m_rightLongMesh->setVisible(false);
+    m_leftLongMesh->setVisible(false);
+    m_rightShortMesh->setVisible(true);
+    m_leftShortMesh->setVisible(true);
+    for (int i = m_shortSegmentCount; i < m_longSegmentCount; ++i)
+        for (NxActor* a : {m_leftSegments[i], m_rightSegments[i]})
+            if (a) {
+                a->updateMassFromShapes(SegmentDensity, 0.15f * m_segmentLength);
+                a->raiseActorFlag(NX_AF_DISABLE_COLLISION);
+                a->setMass(ExtensionMass);
+            }
+    m_segmentCount = m_shortSegmentCount;
+    if (m_touchedActor) {
+        NxVec3 shift = positionOf(m_rightSegments[m_shortSegmentCount - 2]) - m_tipActor->getGlobalPosition();
+        m_touchedActor->setGlobalPosition(m_touchedActor->getGlobalPosition() + shift);
+        m_inkActor = m_rightSegments[m_shortSegmentCount - 2];
+    }
+    remakeGrabJoints(m_shortSegmentCount - 1);
+}
+
+void TideArms::remakeGrabJoints(int lastSegment)
+{
+    NxScene* scene = currentScene();
+    const size_t old = m_grabJoints.size();
+    for (size_t j = 0; j < old; ++j) {
+        int index = lastSegment - int(j);
+        NxActor* segment = index >= 0 ? m_rightSegments[size_t(index)] : nullptr;
+        if (segment && m_touchedActor)
+            if (NxJoint* joint = CreateGrabSphericalJoint(segment, m_touchedActor, segment->getGlobalPosition(), UpAxis))
+                m_grabJoints.push_back(joint);
+        // The old joint goes even when no new one could be made.
+        if (scene && m_grabJoints[j])
+            scene->releaseJoint(*m_grabJoints[j]);
+    }
+    m_grabJoints.erase(m_grabJoints.begin(), m_grabJoints.begin() + long(old));
+}
+
+// ---------------------------------------------------------------- queries
+
+NxVec3 TideArms::getRightArmTipPosition() { return positionOf(m_tipActor); }
+
+NxVec3 TideArms::getRightArmStartPosition()
+{
+    return m_rightSegments.empty() ? NxVec3() : positionOf(m_rightSegments[0]);
+}
+
+NxVec3 TideArms::getRightArmSegmentPosition(int i)
+{
+    return i >= 0 && size_t(i) < m_rightSegments.size() ? positionOf(m_rightSegments[size_t(i)]) : NxVec3();
+}
+
+void TideArms::setCanGrab(bool allowed) { m_canGrab = allowed; }
+
+NxActor* TideArms::getRightArmTarget() { return m_target ? m_target->m_actor : nullptr; }
+
+void TideArms::forceReleaseRightArm()
+{
+    if (m_touchedActor)
+        releaseRightArm();
+}
+
+// ---------------------------------------------------------------- steering
+
+void TideArms::handlePlayerInput(float dt)
+{
+    NxActor* tip = m_tipActor;
+    NxVec3 tipStart = tip->getGlobalPosition();
+    const float k = 10.f * dt;
+    NxVec3 displacement, velocity;
+    mouseControlVelocity(displacement, velocity, k);
+
+    HandleGrabbingInput();
+    if (m_grabRequested)
+        grabRightArm();
+
+    const bool grabbing = m_inputManager && m_inputManager->isGrabbing();
+    if (velocity.isZero() && !grabbing && !gamepadDown(BUTTON_GRAB)) {
+        // At rest the hand and the body hold still instead of sagging.
+        setPosFrozen(m_rightSegments[m_segmentCount - 2], true);
+        setPosFrozen(m_rightSegments[m_segmentCount - 1], true);
+        setPosFrozen(torso(), true);
+        return;
+    }
+    if (m_searchTargets)
+        interpretPlayerInput(displacement, velocity, dt);
+    const float c = velocity.y > 0.f ? 4.f : 2.f;
+    setPosFrozen(torso(), false);
+    adjustTipMovementRightArm(velocity, tipStart, tip, displacement.z);
+    tip->addForce(velocity, NX_SMOOTH_VELOCITY_CHANGE, true);
+    if (NxActor* t = torso())
+        t->addForceAtLocalPos(velocity + c * m_forward, NxVec3(0, 5, 0), NX_FORCE, true);
+    tip->setAngularVelocity(NxVec3(0, 0, 0));
+}
+
+void TideArms::mouseControlVelocity(NxVec3& displacement, NxVec3& velocity, const float& k)
+{
+    vector3df d = m_inputManager ? m_inputManager->getArmDisplacement() : vector3df();
+    displacement = NxVec3(d.X, d.Y, d.Z);
+    if (GamepadManager* pad = game.m_gamepadManager) {
+        displacement.x += -30.f * pad->getStickValue(STICK_RIGHT_X, PLAYER_ONE);
+        displacement.y += -30.f * pad->getTriggerValue(TRIGGER_RIGHT, PLAYER_ONE);
+        displacement.z += 30.f * pad->getStickValue(STICK_RIGHT_Y, PLAYER_ONE);
+    }
+    if (displacement.isZero())
+        return;
+    const float lift = gamepadDown(BUTTON_ARM_LIFT) ? displacement.z : displacement.y;
+    NxVec3 u = displacement.z * m_forward + displacement.x * m_side + NxVec3(0, lift, 0);
+    velocity = velocity + k * (velocity + u);
+    velocity.x = core::clamp(velocity.x, -11.5f, 11.5f);
+    velocity.y = core::clamp(velocity.y, -20.5f, 20.5f);
+    velocity.z = core::clamp(velocity.z, -11.5f, 11.5f);
+}
+
+void TideArms::adjustTipMovementRightArm(NxVec3& velocity, NxVec3& tipStart, NxActor* tip, float)
+{
+    if (std::fabs(velocity.y) >= 1e-10f) {
+        setPosFrozen(m_rightSegments[m_longSegmentCount - 2], false);
+        setPosFrozen(m_rightSegments[m_longSegmentCount - 1], false);
+        return;
+    }
+    setPosFrozen(torso(), false, NX_BF_FROZEN_POS_X | NX_BF_FROZEN_POS_Z);
+    velocity.y = 0.f;
+    const NxVec3 h = 0.5f * m_forward;
+    const float r = 0.5f * m_segmentLength;
+    NxVec3 impulse;
+    for (int n = m_segmentCount - 1; n >= m_segmentCount - 3; --n) {
+        NxActor* segment = m_rightSegments[size_t(n)];
+        NxVec3 above = tipStart + NxVec3(0, r, 0), below = tipStart + NxVec3(0, -r, 0);
+        const bool obstacle = m_forward.dot(velocity) > 0.f && rayCastTipToTarget(above, above + h, NX_STATIC_SHAPES) &&
+                              rayCastTipToTarget(below, below + h, NX_STATIC_SHAPES);
+        if (!obstacle) {
+            for (int s : {m_segmentCount - 2, m_segmentCount - 1}) {
+                setPosFrozen(m_rightSegments[size_t(s)], true, NX_BF_FROZEN_POS_Y);
+                setPosFrozen(m_rightSegments[size_t(s)], false, NX_BF_FROZEN_POS_X | NX_BF_FROZEN_POS_Z);
+            }
+            setPosFrozen(torso(), true, NX_BF_FROZEN_POS_Y);
+            // Horizontal motion keeps the height the tip had at the end of the last update.
+            tip->setGlobalPosition(NxVec3(tipStart.x, m_tipPosition.y, tipStart.z));
+            continue;
+        }
+        setPosFrozen(segment, false);
+        bool found = false;
+        for (int j = 1; j <= 19 && !found; ++j) {
+            const float lift = 0.05f * j;
+            NxVec3 p = positionOf(segment);
+            const struct {
+                float dy;
+                bool up;
+            } probes[] = {{r + lift, true}, {-r + lift, true}, {r - lift, false}, {-r - lift, false}};
+            for (const auto& probe : probes) {
+                NxVec3 from = p + NxVec3(0, probe.dy, 0);
+                if (rayCastTipToTarget(from, from + h, NX_STATIC_SHAPES))
+                    continue;
+                if (impulse.isZero())
+                    impulse = NxVec3(0, probe.up ? 300.f : -900.f, 0);
+                found = true;
+                break;
+            }
+        }
+        if (found)
+            tip->addForce(impulse, NX_FORCE, true);
+    }
+}
+
+bool TideArms::rayCastTipToTarget(NxVec3 from, NxVec3 to, NxShapesType kind)
+{
+    NxScene* scene = currentScene();
+    if (!scene)
+        return false;
+    NxVec3 dir = to - from;
+    const float distance = dir.magnitude();
+    // Two equal points leave the direction zero and the distance 0.
+    dir.normalize();
+    NxRaycastHit hit;
+    return scene->raycastClosestShape(NxRay(from, dir), kind, hit, ArmRayGroups, distance) != nullptr;
+}
+
+// ---------------------------------------------------------------- targeting
+
+void TideArms::interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float dt)
+{
+    assert(m_guideTrigger != NULL && "m_guideTrigger != NULL");
+    if (!m_guideTrigger)
+        return;
+    core::list<scene::ISceneNode*> candidates = m_guideTrigger->m_collidedNodes;
+    if (candidates.empty())
+        return;
+    GetAndSetObjectScores(candidates);
+    bool first = true;
+    float bestScore = 0.f;
+    FindTarget(candidates, first, bestScore, m_target);
+    if (m_target && m_active) {
+        m_target->m_isInRange = m_target->m_isGrabable && !m_target->m_isSuspicious;
+        velocity = ApplyForceTowardsTarget(m_target, displacement, velocity, dt);
+    }
+    for (scene::ISceneNode* node : candidates)
+        if (PhysicsObject* object = objectOf(node))
+            if (object != m_target)
+                object->m_isInRange = false;
+}
+
+void TideArms::GetAndSetObjectScores(core::list<scene::ISceneNode*>& list)
+{
+    const NxVec3 tip = positionOf(m_tipActor);
+    int highest = 0;
+    for (scene::ISceneNode* node : list) {
+        PhysicsObject* object = objectOf(node);
+        if (!object)
+            continue;
+        const float d2 = (ToNxVec3(object->getAbsolutePosition()) - tip).magnitudeSquared();
+        const int level = object->m_hierarchyLevel;
+        if (level > 0) {
+            highest = std::max(highest, level);
+            object->m_targetScore = float(level) * d2;
+        } else {
+            object->m_targetScore = (float(highest) + 0.25f) * d2;
+        }
+    }
+}
+
+void TideArms::FindTarget(core::list<scene::ISceneNode*>& list, bool& first, float& bestScore, PhysicsObject*& target)
+{
+    const NxVec3 tip = positionOf(m_tipActor);
+    for (scene::ISceneNode* node : list) {
+        PhysicsObject* object = objectOf(node);
+        if (!object)
+            continue;
+        const NxVec3 at = ToNxVec3(object->getAbsolutePosition());
+        if (rayCastTipToTarget(tip, at, NX_STATIC_SHAPES))
+            continue;
+        if (first) {
+            bestScore = object->m_targetScore;
+            target = object;
+            first = false;
+        }
+        if (bestScore > object->m_targetScore && (at - tip).magnitudeSquared() < 10.f) {
+            bestScore = object->m_targetScore;
+            target = object;
+        }
+    }
+}
+
+NxVec3 TideArms::ApplyForceTowardsTarget(PhysicsObject* target, NxVec3&, NxVec3& velocity, float dt)
+{
+    const NxVec3 t = positionOf(m_tipActor);
+    NxVec3 v = ToNxVec3(target->getAbsolutePosition()) - t;
+    NxVec3 dir = v;
+    dir.normalize();
+    float s = 0.2f;
+    if (NxScene* scene = currentScene()) {
+        NxRaycastHit hit;
+        if (scene->raycastClosestShape(NxRay(t, dir), NX_ALL_SHAPES, hit, ArmRayGroups, 500.f))
+            s += hit.distance;
+    }
+    v.normalize();
+    if (m_grabRequested)
+        velocity += v * dt * s * 750.f;
+    return velocity;
+}
+
+void TideArms::clearGrabTargetSheens()
+{
+    if (!m_guideTrigger)
+        return;
+    for (scene::ISceneNode* node : m_guideTrigger->m_collidedNodes)
+        if (PhysicsObject* object = objectOf(node))
+            object->m_isInRange = false;
+}
+
+// ---------------------------------------------------------------- grabbing
+
+void TideArms::HandleGrabbingInput()
+{
+    if (!m_canGrab)
+        return;
+    const bool held = (m_inputManager && m_inputManager->isGrabbing()) || gamepadDown(BUTTON_GRAB);
+    if (!held) {
+        // A touched or held object stays held when the button is let go.
+        if (m_touchedActor)
+            return;
+        const s32 phong = shader(SHADER_PHONG, video::EMT_SOLID);
+        if (m_rightLongMesh)
+            for (u32 i = 0; i < m_rightLongMesh->getMaterialCount(); ++i)
+                m_rightLongMesh->getMaterial(i).MaterialType = video::E_MATERIAL_TYPE(phong);
+        m_grabRequested = false;
+        m_waitForGrabRelease = false;
+        return;
+    }
+    const bool pressed = (m_inputManager && m_inputManager->onGrabbing()) ||
+                         (game.m_gamepadManager && game.m_gamepadManager->onButtonDown(BUTTON_GRAB, PLAYER_ONE));
+    if (m_grabRequested && m_touchedActor && pressed)
+        releaseRightArm();
+    if (!m_grabRequested && !m_waitForGrabRelease)
+        m_grabRequested = true;
+}
+
+void TideArms::grabRightArm()
+{
+    if (!m_touchedActor || !m_target || m_touchedActor != m_target->m_actor)
+        return;
+    if (m_rumbleWindow > 0.f && game.m_gamepadManager)
+        game.m_gamepadManager->addRumble(0.35f, 0.35f, PLAYER_ONE);
+    if (m_grabWindow > 0.f) {
+        while (m_grabCount < int(m_contactSegments.size()) && m_grabCount <= MaxGrabJoints - 1) {
+            NxActor* segment = m_contactSegments[size_t(m_grabCount)];
+            NxVec3 anchor = m_contactPoint.isZero() ? positionOf(segment) : m_contactPoint;
+            NxJoint* joint = CreateGrabSphericalJoint(segment, m_touchedActor, anchor, UpAxis);
+            if (!joint)
+                break;
+            GrabObject(joint, segment);
+            m_searchTargets = false;
+            m_touchedActor->setMass(0.5f);
+            ++m_grabCount;
+        }
+    }
+    m_grabWindow -= GrabAttemptCost;
+    m_rumbleWindow -= GrabAttemptCost;
+}
+
+void TideArms::GrabObject(NxJoint* joint, NxActor* segment)
+{
+    m_grabJoints.push_back(joint);
+    if (m_inkNode)
+        m_inkNode->setVisible(true);
+    if (!m_inkActor) {
+        m_inkActor = segment;
+        m_inkLastPosition = positionOf(segment);
+    }
+    playSound(SOUND_GRAB);
+    if (game.m_gamepadManager)
+        game.m_gamepadManager->queueRumble(0.f, 0.9f, 0.3f, 0.f, PLAYER_ONE);
+    setShapes(m_touchedActor, false, COLLISION_GROUP_RIGHT_ARM);
+    scene::ISceneNode* node = static_cast<scene::ISceneNode*>(m_touchedActor->userData);
+    if (node && node->getType() == PHYSICS_OBJECT_ID)
+        if (auto* object = dynamic_cast<PhysicsObject*>(node))
+            object->m_isGrabbed = true;
+}
+
+void TideArms::releaseRightArm()
+{
+    if (NxScene* scene = currentScene())
+        for (NxJoint* joint : m_grabJoints)
+            if (joint)
+                scene->releaseJoint(*joint);
+    m_grabJoints.clear();
+    if (m_inkNode)
+        m_inkNode->setVisible(false);
+    m_inkActor = nullptr;
+    playSound(SOUND_RELEASE);
+    m_grabWindow = 0.5f;
+    m_grabCount = 0;
+    m_contactSegments.clear();
+    m_rumbleWindow = 3.5f;
+    if (m_touchedActor && m_touchedActor->isAlive()) {
+        m_touchedActor->setMass(m_touchedMass);
+        setShapes(m_touchedActor, true, COLLISION_GROUP_DYNAMIC);
+        if (auto* object = objectOf(static_cast<scene::ISceneNode*>(m_touchedActor->userData)))
+            object->m_isGrabbed = false;
+    }
+    m_touchedActor = nullptr;
+    m_grabRequested = false;
+    m_searchTargets = true;
+    m_waitForGrabRelease = true;
+}
+
+// ---------------------------------------------------------------- destruction
+
+void TideArms::ReleaseArmPhysicsActors()
+{
+    NxScene* scene = currentScene();
+    if (!scene)
+        return;
+    // A grab joint belongs to the arm too: none is left tied to the object.
+    for (NxJoint* joint : m_grabJoints)
+        if (joint)
+            scene->releaseJoint(*joint);
+    m_grabJoints.clear();
+    for (std::vector<NxActor*>* chain : {&m_leftSegments, &m_rightSegments})
+        for (NxActor* a : *chain)
+            if (a)
+                scene->releaseActor(*a);
+    // Joints already gone with their actors are not released twice (the kit ignores them).
+    for (std::vector<NxJoint*>* joints : {&m_leftJoints, &m_rightJoints})
+        for (int i = 0; i < m_chainJointCount && size_t(i) < joints->size(); ++i)
+            if (NxJoint* j = (*joints)[size_t(i)])
+                scene->releaseJoint(*j);
+    if (m_guideTrigger && m_guideTrigger->m_actor)
+        scene->releaseActor(*m_guideTrigger->m_actor);
+}
+
+void TideArms::NullifyContainers()
+{
+    if (m_guideTrigger) {
+        m_guideTrigger->drop();
+        m_guideTrigger = nullptr;
+    }
+    m_tipActor = nullptr;
+    m_target = nullptr;
+    m_touchedActor = nullptr;
+    m_inkActor = nullptr;
+    m_leftSegments.clear();
+    m_rightSegments.clear();
+    m_leftJoints.clear();
+    m_rightJoints.clear();
+}
