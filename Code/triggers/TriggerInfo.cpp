@@ -27,6 +27,9 @@ const c8* const eTriggerEndNames[] = {"Nothing",
                                       "End Game",
                                       0};
 
+const c8* const eTriggerAnimations[] = {"Circle", "Straight", "Spline", 0};
+const c8* const eToggleActivityNames[] = {"Disable", "Enable", "Nothing", 0};
+
 TriggerEventInfo* TriggerEventInfo::create(int kind, TriggerObject* trigger)
 {
     switch (kind) {
@@ -65,6 +68,8 @@ void AddSuspicionInfo::deserializeOptions(io::IAttributes* in, io::SAttributeRea
 {
     readFloat(in, "AddSuspiciousAmount", m_amount);
     readFloat(in, "SuspicionTimer", m_suspicionTimer);
+    // The first activation after loading always adds.
+    m_elapsed = m_suspicionTimer;
 }
 
 ChangeMusicInfo::ChangeMusicInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_CHANGE_MUSIC) {}
@@ -80,6 +85,12 @@ void ChangeMusicInfo::deserializeOptions(io::IAttributes* in, io::SAttributeRead
 }
 
 PopupScreenInfo::PopupScreenInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_POPUP_SCREEN) {}
+
+PopupScreenInfo::~PopupScreenInfo()
+{
+    if (m_font)
+        m_font->drop();
+}
 
 void PopupScreenInfo::serializeOptions(io::IAttributes* out, io::SAttributeReadWriteOptions*) const
 {
@@ -112,6 +123,7 @@ void ChallengeCompleteInfo::serializeOptions(io::IAttributes* out, io::SAttribut
 void ChallengeCompleteInfo::deserializeOptions(io::IAttributes* in, io::SAttributeReadWriteOptions*)
 {
     readString(in, "ChallengeComplete", m_challengeName);
+    lookUpChallengeNumber();
 }
 
 EndLevelInfo::EndLevelInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_END_LEVEL) {}
@@ -169,7 +181,8 @@ void MajorObjectiveCompleteInfo::serializeOptions(io::IAttributes* out, io::SAtt
 
 void MajorObjectiveCompleteInfo::deserializeOptions(io::IAttributes* in, io::SAttributeReadWriteOptions*)
 {
-    readString(in, "MajorObjectiveName", m_majorObjectiveName);
+    // A trigger that waits for a major objective writes the same key before ours.
+    readStringAfter(in, "MajorObjectiveName", "OnTriggerEvent", m_majorObjectiveName);
 }
 
 MoveCameraInfo::MoveCameraInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_MOVE_CAMERA) {}

@@ -32,6 +32,12 @@ enum eTriggerEnd {
 };
 
 extern const irr::c8* const eTriggerEndNames[];
+// The animator a "Change Animation" event attaches.
+extern const irr::c8* const eTriggerAnimations[];
+enum eTriggerAnimation { TRIGGER_ANIMATION_CIRCLE = 0, TRIGGER_ANIMATION_STRAIGHT, TRIGGER_ANIMATION_SPLINE };
+// The settings of "Toggle Controls".
+extern const irr::c8* const eToggleActivityNames[];
+enum eToggleActivity { TOGGLE_DISABLE = 0, TOGGLE_ENABLE, TOGGLE_NOTHING };
 
 // The "Nothing" event and the base of every kind.
 class TriggerEventInfo {
@@ -62,6 +68,10 @@ protected:
 class AddSuspicionInfo : public TriggerEventInfo {
 public:
     explicit AddSuspicionInfo(TriggerObject* trigger);
+    // Adds the amount unless the last addition was less than the timer ago.
+    void act() override;
+    // Counts time since the last addition; adds again every timer period while active.
+    void update() override;
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
     irr::f32 m_amount = 0.f;
@@ -72,6 +82,7 @@ public:
 class ChangeMusicInfo : public TriggerEventInfo {
 public:
     explicit ChangeMusicInfo(TriggerObject* trigger);
+    void act() override;
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
     irr::f32 m_levelAreaId = 0.f;
@@ -85,6 +96,7 @@ public:
 class PopupScreenInfo : public TriggerEventInfo {
 public:
     explicit PopupScreenInfo(TriggerObject* trigger);
+    ~PopupScreenInfo() override;
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
     irr::core::stringc m_message;
@@ -92,23 +104,59 @@ public:
     irr::f32 m_popupTimer = 0.f;
     irr::s32 m_xPosition = 0;
     irr::s32 m_yPosition = 0;
+    // The card's own TrueType font; there is none on this platform, so the card's
+    // text uses the GUI's bitmap font. Dropped with the event when present.
+    irr::gui::IGUIFont* m_font = nullptr;
 };
 
 class ChallengeCompleteInfo : public TriggerEventInfo {
 public:
     explicit ChallengeCompleteInfo(TriggerObject* trigger);
+    void act() override { m_complete = true; }
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
     bool m_complete = false;
     irr::s32 m_challengeNumber = 0;
     irr::core::stringc m_challengeName{"0"};
+    // The number of the level objective named m_challengeName (ignoring case; the
+    // last match wins); unchanged without a match or a level.
+    void lookUpChallengeNumber();
 };
 
-// Its options follow the animator it drives; they come with its work.
+// Sets a mesh's frame loop and may set the node moving with one of the engine's
+// fly animators.
 class ChangeAnimationInfo : public TriggerEventInfo {
 public:
     explicit ChangeAnimationInfo(TriggerObject* trigger)
         : TriggerEventInfo(trigger, TRIGGER_END_CHANGE_ANIMATION) {}
+    void act() override;
+    void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
+    void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
+
+    enum { MaxPoints = 10 };
+    irr::s32 m_animatorKind = TRIGGER_ANIMATION_SPLINE;
+    // Found on the first activation that finds it; belongs to the scene.
+    irr::scene::ISceneNode* m_targetNode = nullptr;
+    irr::s32 m_animatedObjectId = 0;
+    irr::s32 m_startFrame = 0;
+    irr::s32 m_endFrame = 0;
+    bool m_movingObject = false;
+    irr::core::vector3df m_center{0, 0, 0};
+    irr::f32 m_radius = 0.f;
+    irr::f32 m_circleSpeed = 0.f;
+    irr::core::vector3df m_direction{0, 0, 0};
+    irr::core::vector3df m_startPathPoint{0, 0, 0};
+    irr::core::vector3df m_endPathPoint{0, 0, 0};
+    irr::s32 m_timeForWay = 0;
+    bool m_straightLineLoop = false;
+    irr::f32 m_splineSpeed = 0.f;
+    irr::f32 m_tightness = 0.f;
+    bool m_splineLoop = false;
+    bool m_splinePingPong = false;
+    irr::core::vector3df m_points[MaxPoints];
+    // The points present in the file, in key order.
+    irr::core::array<irr::core::vector3df> m_splinePoints;
+    irr::s32 m_numberOfPoints = 0;
 };
 
 class RemoveObjectInfo : public TriggerEventInfo {
@@ -119,6 +167,7 @@ public:
 class EndLevelInfo : public TriggerEventInfo {
 public:
     explicit EndLevelInfo(TriggerObject* trigger);
+    void act() override;
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
     irr::core::stringc m_nextLevel;
@@ -134,22 +183,27 @@ public:
     irr::core::stringc m_goldName{"0"};
 
 protected:
+    // Sets the gold flag of the plain physics object named exactly m_goldName.
+    void setGold(bool gold);
     GoldNameInfo(TriggerObject* trigger, int kind) : TriggerEventInfo(trigger, kind) {}
 };
 
 class SheenObjectGoldInfo : public GoldNameInfo {
 public:
     explicit SheenObjectGoldInfo(TriggerObject* trigger) : GoldNameInfo(trigger, TRIGGER_END_SET_OBJECT_GOLD) {}
+    void act() override { setGold(true); }
 };
 
 class SheenObjectNormalInfo : public GoldNameInfo {
 public:
     explicit SheenObjectNormalInfo(TriggerObject* trigger) : GoldNameInfo(trigger, TRIGGER_END_SET_OBJECT_NORMAL) {}
+    void act() override { setGold(false); }
 };
 
 class MoveObjectToPosInfo : public TriggerEventInfo {
 public:
     explicit MoveObjectToPosInfo(TriggerObject* trigger);
+    void act() override;
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
     irr::core::stringc m_objectName{"0"};
@@ -160,11 +214,13 @@ class RunFakeTransitionInfo : public TriggerEventInfo {
 public:
     explicit RunFakeTransitionInfo(TriggerObject* trigger)
         : TriggerEventInfo(trigger, TRIGGER_END_RUN_FAKE_TRANSITION) {}
+    void act() override;
 };
 
 class MajorObjectiveCompleteInfo : public TriggerEventInfo {
 public:
     explicit MajorObjectiveCompleteInfo(TriggerObject* trigger);
+    void act() override;
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
     irr::core::stringc m_majorObjectiveName{"0"};
@@ -173,6 +229,10 @@ public:
 class MoveCameraInfo : public TriggerEventInfo {
 public:
     explicit MoveCameraInfo(TriggerObject* trigger);
+    // Holds the camera at the position, looking at the point.
+    void act() override;
+    // Follows the player with the camera's eyes while active; lets go once inactive.
+    void update() override;
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
     irr::core::vector3df m_cameraPosition{0, 0, 0};
@@ -181,15 +241,26 @@ public:
     bool m_targetPlayer = false;
 };
 
-// Its options are written under conditions of their own; they come with its work.
+// Allows or forbids mode switches, grabbing and walking; may force a mode or a release.
 class ToggleControlsInfo : public TriggerEventInfo {
 public:
     explicit ToggleControlsInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_TOGGLE_CONTROLS) {}
+    void act() override;
+    void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
+    void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
+    irr::s32 m_switchIntoArmsMode = TOGGLE_NOTHING;
+    irr::s32 m_switchIntoFeetMode = TOGGLE_NOTHING;
+    irr::s32 m_grabbing = TOGGLE_NOTHING;
+    irr::s32 m_walking = TOGGLE_NOTHING;
+    bool m_forceIntoArmsMode = false;
+    bool m_forceIntoFeetMode = false;
+    bool m_forceRelease = false;
 };
 
 class TideFallInfo : public TriggerEventInfo {
 public:
     explicit TideFallInfo(TriggerObject* trigger);
+    void act() override;
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
     irr::core::vector3df m_direction{0, 0, 0};
@@ -198,6 +269,7 @@ public:
 class LevelCheckpointInfo : public TriggerEventInfo {
 public:
     explicit LevelCheckpointInfo(TriggerObject* trigger);
+    void act() override;
     void serializeOptions(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const override;
     void deserializeOptions(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options) override;
     irr::core::vector3df m_spawnLocation{0, 0, 0};
@@ -207,9 +279,12 @@ public:
 class TideLimpInfo : public TriggerEventInfo {
 public:
     explicit TideLimpInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_TIDE_LIMP) {}
+    void update() override;
 };
 
 class EndGameInfo : public TriggerEventInfo {
 public:
     explicit EndGameInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_END_GAME) {}
+    void act() override;
+    void update() override;
 };

@@ -73,6 +73,28 @@ public:
     irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = 0,
                                   irr::scene::ISceneManager* newManager = 0) override;
 
+    // The set-up of the first step: watched objects, start expression, the escape
+    // pop-up trigger. Later calls do nothing.
+    void Init();
+    // Tests the condition (from the fourth step on) and sets m_condMet.
+    void CheckConditionMet();
+    bool CheckPlayerCollision();
+    void CheckModeSwitch();
+    void CheckMajorObjectiveComplete();
+    // Appends the physics objects of `node`'s subtree named by m_physicsObjectIds.
+    void AddPhysicsObjectsToList(irr::scene::ISceneNode* node);
+
+    // The trigger's own pop-up picture: shown sliding up from the bottom edge,
+    // timed by "PopupTimer" (below 0: until removed).
+    void addPopup();
+    void removePopup();
+    // Slide and timer, once in every started step.
+    void CheckPopupCounter();
+    // The Esc key dismisses the escape pop-up trigger's picture, once.
+    void dismissByEsc();
+    // The mode switch dismisses this trigger's own pop-up state, once.
+    void dismissByModeSwitch();
+
     // From the physics trigger report: a node's actor entered or left the volume.
     void AddAsCollided(irr::scene::ISceneNode* node) override;
     void RemoveAsCollided(irr::scene::ISceneNode* node) override;
@@ -143,6 +165,11 @@ public:
     irr::core::stringc m_startExpression;
 
 protected:
+    // One step: start, condition, delay, the event on the rising edge, the event's
+    // per-step work, then the node's own animation.
+    void onLogicStep(irr::u32 timeMs) override;
+    // Runs the event of m_eventKind (the rising edge).
+    void runEvent();
     // The orientation of the node's absolute transformation as the kit's quaternion.
     void orientActorToNode(bool move);
 };

@@ -1,6 +1,8 @@
 // Every level under Content/Levels/ loads headless, and every file it names exists.
 #include "levels/SceneTreeIterator.h"
 #include "LevelFixture.h"
+#include "triggers/TriggerInfo.h"
+#include "triggers/TriggerObject.h"
 
 #include <dirent.h>
 #include <vector>
@@ -75,6 +77,9 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
             } else if (auto* s = dynamic_cast<SubLevelObject*>(n)) {
                 expectFile(s->m_subLevelFileName, what);
                 EXPECT_FALSE(s->getChildren().empty()) << what;
+            } else if (auto* t = dynamic_cast<TriggerObject*>(n)) {
+                if (t->m_eventKind == TRIGGER_END_POPUP_SCREEN)
+                    expectFile(t->m_popupScreen, what);
             } else if (auto* info = dynamic_cast<LevelInfo*>(n)) {
                 if (!info->m_nextLevel.empty() && info->m_nextLevel != "lost" &&
                     !info->m_nextLevel.equals_ignore_case("Content/Levels/MainMenu.irr"))

@@ -24,6 +24,15 @@ protected:
         ManagerFixture::TearDown();
     }
 
+    // A small dynamic box whose actor carries `node`, as a level object's or player part's does.
+    NxActor* mover(const NxVec3& bottom, irr::scene::ISceneNode* node)
+    {
+        NxActor* a = pm->CreateBox(bottom, NxVec3(0.1f, 0.1f, 0.1f), 1.f);
+        a->setGroup(ACTOR_GROUP_DYNAMIC);
+        a->userData = node;
+        return a;
+    }
+
     irr::IrrlichtDevice* device = nullptr;
     irr::scene::ISceneManager* smgr = nullptr;
 };

@@ -37,13 +37,6 @@ protected:
                 return actor->getShapes()[i];
         return nullptr;
     }
-    NxActor* mover(const NxVec3& bottom, scene::ISceneNode* node)
-    {
-        NxActor* a = pm->CreateBox(bottom, NxVec3(0.1f, 0.1f, 0.1f), 1.f);
-        a->setGroup(ACTOR_GROUP_DYNAMIC);
-        a->userData = node;
-        return a;
-    }
 };
 
 TEST_F(TriggerBody, BoxIsTheNodesScaleAtItsPose)

@@ -1,0 +1,80 @@
+// Generates the tutorial's pop-up cards "Screens/Popups/<name>.png": paper cards
+// for a 768-pixel-high screen with a title, a small picture and room below the
+// title for the card's message, which the game writes on it.
+#include "ToolUtil.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const int W = 420, H = 190;
+
+void roundedCard(tool::Image& img, std::uint32_t paper, std::uint32_t edge)
+{
+    const float r = 18.f;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float cx = std::fmin(std::fmax(float(x) + 0.5f, r), float(W) - r);
+            float cy = std::fmin(std::fmax(float(y) + 0.5f, r), float(H) - r);
+            float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+            float inside = std::fmin(1.f, std::fmax(0.f, r - d));
+            if (inside <= 0.f)
+                continue;
+            std::uint32_t c = d > r - 4.f ? edge : paper;
+            img.blend(x, y, c, inside);
+        }
+}
+
+bool card(const std::string& dir, const char* name, const char* title, std::uint32_t accent, int icon)
+{
+    tool::Image img(W, H, 0);
+    roundedCard(img, 0xf2f4ead6u, accent);
+    // The icon at the left: a crate, an eye, a figure or a star.
+    const float ix = 60.f, iy = 62.f;
+    switch (icon) {
+    case 0:
+        img.capsule(ix, iy + 18, ix - 14, iy + 40, 7, 0xffe7a86bu);
+        img.capsule(ix, iy + 18, ix + 14, iy + 40, 7, 0xffe7a86bu);
+        img.disc(ix, iy, 24, 0xffe7a86bu);
+        img.disc(ix + 6, iy - 6, 4, 0xff15202cu);
+        break;
+    case 1:
+        img.disc(ix, iy, 26, accent);
+        img.disc(ix, iy, 18, 0xfff8f8f0u);
+        img.disc(ix, iy, 9, 0xff15202cu);
+        break;
+    case 2:
+        for (int k = 0; k < 3; ++k) {
+            float y0 = iy + 30 - float(k) * 26;
+            for (float x = ix - 16; x <= ix + 16; x += 1.f)
+                img.capsule(x, y0 - 11, x, y0 + 11, 1.f, k == 2 ? accent : 0xff9a6b3cu);
+        }
+        break;
+    default:
+        for (int k = 0; k < 5; ++k) {
+            float a = float(k) * 2.f * 3.14159265f / 5.f - 1.5708f;
+            img.capsule(ix, iy, ix + 26 * std::cos(a), iy + 26 * std::sin(a), 6, accent);
+        }
+        break;
+    }
+    tool::GlyphRenderer font;
+    if (font.open(tool::dejaVuFont(true), 28))
+        font.drawText(img, 110, 52, title, 0xff1e2a36u);
+    return tool::writePng(dir + "/" + name, img);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const std::string dir = tool::outputFolder(argc, argv, "Screens/Popups");
+    if (dir.empty())
+        return 1;
+    bool ok = card(dir, "Welcome.png", "Welcome, Tidelin", 0xff3b7ea1u, 0);
+    ok = card(dir, "Suspicion.png", "Stay unseen", 0xffb8433au, 1) && ok;
+    ok = card(dir, "Stack.png", "Stack the crates", 0xff4f8a3bu, 2) && ok;
+    ok = card(dir, "Done.png", "Well done", 0xffd49a1fu, 3) && ok;
+    return ok ? 0 : 1;
+}
