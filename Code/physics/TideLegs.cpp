@@ -3,6 +3,7 @@
 #include "physics/CameraManager.h"
 #include "physics/Joints.h"
 #include "physics/PhysicsManager.h"
+#include "physics/SoftBodyNode.h"
 #include "physics/TideBody.h"
 #include "render/EffectHandler.h"
 #include "render/ShaderManager.h"
@@ -61,6 +62,12 @@ float torsoHeight(const NxVec3& torso, const NxVec3& left, const NxVec3& right)
 }
 }
 
+SoftBodyNode* createSoftBodyLeg(bool right, NxVec3 position, TideBody* body, TideLegs* legs)
+{
+    NxActor* foot = legs ? (right ? legs->m_rightFoot : legs->m_leftFoot) : nullptr;
+    return createSoftBodyLeg(right, position, body ? body->m_torsoActor : nullptr, foot);
+}
+
 NxActor* createFootActor(bool right, NxVec3 position)
 {
     NxScene* scene = currentScene();
@@ -109,7 +116,8 @@ TideLegs::TideLegs(NxVec3 position, TideBody* body, InputManager* input, bool ac
         setFirstShapeMaterial(m_leftFoot, m_gripMaterial);
     }
     m_falling = false;
-    // The soft-body legs (SoftBodyNode) are attached to the feet here once they exist.
+    m_rightSoftLeg = createSoftBodyLeg(true, position, body, this);
+    m_leftSoftLeg = createSoftBodyLeg(false, position, body, this);
     if (m_leftFoot && m_rightFoot)
         createRopeLeg(m_leftFoot->getGlobalPosition(), m_rightFoot->getGlobalPosition());
     m_inputManager = input;
@@ -119,10 +127,19 @@ TideLegs::TideLegs(NxVec3 position, TideBody* body, InputManager* input, bool ac
 
 TideLegs::~TideLegs()
 {
+    // The scene graph may already have let go of the soft legs (a level unload
+    // clears it first): our reference kept them alive until their soft bodies go.
     EffectHandler* effects = game.m_effectHandler;
-    for (scene::ISceneNode** leg : {&m_leftSoftLeg, &m_rightSoftLeg}) {
-        if (*leg && effects)
-            effects->removeShadowNode(*leg);
+    for (SoftBodyNode** leg : {&m_leftSoftLeg, &m_rightSoftLeg}) {
+        SoftBodyNode* node = *leg;
+        if (!node)
+            continue;
+        if (effects)
+            effects->removeShadowNode(node);
+        if (node->m_softBody && node->m_scene)
+            node->m_scene->releaseSoftBody(*node->m_softBody);
+        node->m_softBody = nullptr;
+        node->drop();
         *leg = nullptr;
     }
     // The rope legs stay in the physics scene, which releases them when it is cleared.
@@ -184,7 +201,7 @@ void TideLegs::createRopeLeg(const NxVec3& leftFootPosition, const NxVec3& right
 
 void TideLegs::setSoftLegMaterials(s32 type)
 {
-    for (scene::ISceneNode* leg : {m_rightSoftLeg, m_leftSoftLeg}) {
+    for (SoftBodyNode* leg : {m_rightSoftLeg, m_leftSoftLeg}) {
         if (!leg)
             continue;
         for (u32 i = 0; i < leg->getMaterialCount(); ++i)

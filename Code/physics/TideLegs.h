@@ -8,6 +8,7 @@
 
 class TideBody;
 class InputManager;
+class SoftBodyNode;
 
 // The lower half of the player: two feet, two rope legs (chains of small
 // capsules tying each foot to the torso) and the two drawn soft-body legs.
@@ -21,9 +22,10 @@ public:
     enum { FOOT_NONE = 4, RIGHT_LIFTED = 0, LEFT_LIFTED = 1 };
     static const int RopeSegments = 16;
 
-    // The drawn soft-body legs (SoftBodyNode); null until those exist.
-    irr::scene::ISceneNode* m_rightSoftLeg = nullptr;
-    irr::scene::ISceneNode* m_leftSoftLeg = nullptr;
+    // The drawn soft-body legs, children of the scene root; null when the kit
+    // refused one. The legs hold a reference to each until they release its soft body.
+    SoftBodyNode* m_rightSoftLeg = nullptr;
+    SoftBodyNode* m_leftSoftLeg = nullptr;
     NxActor* m_rightFoot = nullptr;
     NxActor* m_leftFoot = nullptr;
     std::vector<NxActor*> m_leftRopeSegments;

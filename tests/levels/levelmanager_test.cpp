@@ -1,6 +1,7 @@
 // Loading, unloading and restarting levels; where the player spawns.
 #include "LevelFixture.h"
 #include "levels/SceneTreeIterator.h"
+#include "physics/SoftBodyNode.h"
 #include "physics/kit/NxPhysics.h"
 #include "shell/engine/SceneAnimation.h"
 
@@ -86,12 +87,17 @@ TEST_F(LevelManagerTest, UnloadEmptiesTheSceneAndOnlyAskedEmptiesTheMeshCache)
     lm->loadLevel(Tutorial);
     const u32 meshes = smgr->getMeshCache()->getMeshCount();
     ASSERT_GT(meshes, 0u);
+    // The soft legs bend their meshes in place: those two go with every unload.
+    u32 legMeshes = 0;
+    for (const char* name : {SoftLegMeshRight, SoftLegMeshLeft})
+        legMeshes += smgr->getMeshCache()->getMeshByName(name) != nullptr;
+    EXPECT_EQ(legMeshes, 2u);
     lm->unloadLevel(false);
     EXPECT_TRUE(root()->getChildren().empty());
     EXPECT_EQ(game.m_player, nullptr);
     EXPECT_EQ(lm->m_levelInfo, nullptr);
     EXPECT_TRUE(game.m_effectHandler->m_shadowNodes.empty());
-    EXPECT_EQ(smgr->getMeshCache()->getMeshCount(), meshes) << "a restart reloads no mesh";
+    EXPECT_EQ(smgr->getMeshCache()->getMeshCount(), meshes - legMeshes) << "a restart reloads no other mesh";
     EXPECT_STREQ(lm->m_currentLevel.c_str(), Tutorial);
 
     lm->loadLevel(Tutorial);

@@ -205,3 +205,43 @@ TEST_F(JointTest, ReleasingABodyTakesItsJointsAlong)
 }
 
 } // namespace
+
+// A chain of very light links between a fixed base and a light box pulled
+// hard away from it (the rope legs under the upright pull). Joints that ask
+// to be projected carry their load over from step to step and stretch much
+// less than the same chain whose joints do not ask.
+TEST_F(JointTest, ProjectedChainOfLightLinksStretchesLessUnderAPull)
+{
+    auto stretch = [&](bool projected) {
+        const NxVec3 at(10.f + (projected ? 0.f : 10.f), 0, 0);
+        NxActor* base = pm->CreateBox(at - NxVec3(0, 1, 0), NxVec3(0.5f, 0.5f, 0.5f), 0.f);
+        NxActor* previous = base;
+        for (int i = 0; i < 16; ++i) {
+            NxActor* link = CreateCapsule(at, 0.055f, 0.11f, 10.f);
+            link->setMass(0.01f);
+            if (projected) {
+                CreateRopeSphericalJoint(previous, link, at, NxVec3(0, 1, 0));
+            } else {
+                NxSphericalJointDesc d;
+                d.actor[0] = previous;
+                d.actor[1] = link;
+                d.setGlobalAnchor(at);
+                d.setGlobalAxis(NxVec3(0, 1, 0));
+                scene()->createJoint(d);
+            }
+            previous = link;
+        }
+        NxActor* box = pm->CreateBox(at + NxVec3(0, 1, 0), NxVec3(0.5f, 0.5f, 0.5f), 0.1f);
+        box->setLinearDamping(3.f); // as the torso
+        CreateClothSphericalJoint(box, previous, at, NxVec3(0, 1, 0));
+        for (int i = 0; i < 180; ++i) {
+            box->addForce(NxVec3(0, 20, 0));
+            frame();
+        }
+        return box->getGlobalPosition().y - 1.f;
+    };
+    const float held = stretch(true);
+    const float loose = stretch(false);
+    EXPECT_GT(loose, 1.f) << "the plain chain gives way";
+    EXPECT_LT(held, 0.75f * loose) << held << " against " << loose;
+}

@@ -3,6 +3,8 @@
 
 #include "levels/LevelManager.h"
 #include "levels/NodeTypes.h"
+#include "physics/SoftBodyNode.h"
+#include "render/ShaderManager.h"
 #include "render/EffectHandler.h"
 #include "triggers/Suspicion.h"
 #include "shell/engine/SceneAnimation.h"
@@ -75,11 +77,11 @@ TEST_F(BodyTest, TorsoStandsUprightBetweenItsLegsAtRestHeight)
         EXPECT_LT(std::fabs(torso.x - (left.x + right.x) / 2.f), 0.6f) << "held over the feet";
         EXPECT_LT(std::fabs(torso.z - (left.z + right.z) / 2.f), 0.6f);
     }
-    // The rope legs hold the pull: the torso stays above its spawn lift, on a
-    // stretch of leg, at one height.
-    EXPECT_GT(lowest, TideBody::TorsoLift - 0.5f);
-    EXPECT_LT(highest, 10.f);
-    EXPECT_LT(highest - lowest, 1.f);
+    // The rope legs and the soft legs hold the pull: the torso's bottom stays
+    // where it was built, its spawn lift above the feet, and barely moves.
+    EXPECT_GT(lowest, TideBody::TorsoLift - 0.25f);
+    EXPECT_LT(highest, TideBody::TorsoLift + 0.25f);
+    EXPECT_LT(highest - lowest, 0.15f);
     EXPECT_TRUE(b->getPosition().equals(ToVector3df(b->m_torsoActor->getGlobalPosition()), 0.05f))
         << "the body node follows the torso";
     // Unheld, the same pull would have carried the torso off.
@@ -414,8 +416,9 @@ TEST_F(FallTest, AFallRunsItsStagesAndBlocksTheArmsMode)
     step(2);
     EXPECT_EQ(l->m_fallStage, 1);
     NxVec3 v = l->m_rightFoot->getLinearVelocity();
-    EXPECT_GT(v.x, 1.f) << "pushed along the fall";
-    EXPECT_GT(v.z, 1.f);
+    // Pushed along the fall, though dragging its soft leg.
+    EXPECT_GT(v.x, 0.2f);
+    EXPECT_NEAR(v.z / v.x, 0.8f / 0.6f, 0.2f);
 
     input->keys->press(KeySpace);
     step();
@@ -469,6 +472,186 @@ TEST_F(FallTest, ATripTiesTheFootToTheObjectUntilTheKick)
         step();
     EXPECT_EQ(l->m_tripObject, nullptr);
     EXPECT_EQ(l->m_tripJoint, nullptr);
+}
+
+// ---------------------------------------------------------------- soft-body legs
+
+class SoftLegsTest : public PlayerFixture {
+protected:
+    TideLegs* legs() { return body->m_legs; }
+    SoftBodyNode* leg(bool right) { return right ? legs()->m_rightSoftLeg : legs()->m_leftSoftLeg; }
+    // Soft-leg nodes hanging under the scene root.
+    int softLegNodes()
+    {
+        int n = 0;
+        for (scene::ISceneNode* child : smgr->getRootSceneNode()->getChildren())
+            n += dynamic_cast<SoftBodyNode*>(child) != nullptr;
+        return n;
+    }
+    static bool allFinite(const std::vector<NxVec3>& points)
+    {
+        return std::all_of(points.begin(), points.end(), [](const NxVec3& p) { return p.isFinite(); });
+    }
+};
+
+TEST_F(SoftLegsTest, EachFootCarriesASoftLegTiedToItAndTheTorso)
+{
+    spawn(vector3df(1, 0, 2));
+    EXPECT_EQ(scene()->getNbSoftBodies(), 2u);
+    EXPECT_EQ(softLegNodes(), 2);
+    for (bool right : {true, false}) {
+        SoftBodyNode* l = leg(right);
+        ASSERT_NE(l, nullptr) << right;
+        ASSERT_NE(l->m_softBody, nullptr);
+        EXPECT_EQ(l->getParent(), smgr->getRootSceneNode());
+        EXPECT_TRUE(l->isDebugObject());
+        EXPECT_EQ(l->m_softBody->getGroup(), NxCollisionGroup(COLLISION_GROUP_LEG));
+        EXPECT_EQ(l->m_mesh, smgr->getMesh(right ? SoftLegMeshRight : SoftLegMeshLeft));
+        EXPECT_NE(l->getMaterial(0).getTexture(0), nullptr) << "the player's skin";
+        EXPECT_GT(l->m_softBody->getNbAttachments(), 16u) << "rows in the foot and in the torso";
+        // Each leg hangs on its own side of the body.
+        std::vector<NxVec3> points;
+        l->m_softBody->getPositions(points);
+        float x = 0.f;
+        for (const NxVec3& p : points)
+            x += p.x;
+        x /= float(points.size());
+        EXPECT_EQ(x > 1.f, right);
+    }
+}
+
+TEST_F(SoftLegsTest, LegsWalkSixHundredStepsWithoutLosingTheirShape)
+{
+    spawn();
+    ASSERT_NE(leg(true), nullptr);
+    ASSERT_NE(leg(false), nullptr);
+    Keys* k = input->keys;
+    for (int i = 0; i < 600; ++i) {
+        // A step every half second, left and right, pushing the mouse forward.
+        const int phase = (i / 30) % 4;
+        k->m_leftButton = phase == 1 ? MouseKeyboardManager::STATE_HELD : MouseKeyboardManager::STATE_UP;
+        k->m_rightButton = phase == 3 ? MouseKeyboardManager::STATE_HELD : MouseKeyboardManager::STATE_UP;
+        if (i % 30 == 0 && (phase == 1 || phase == 3))
+            (phase == 1 ? k->m_leftButton : k->m_rightButton) = MouseKeyboardManager::STATE_PRESSED;
+        k->m_prevMouseY = 100;
+        k->m_mouseY = phase % 2 ? 96 : 100;
+        step();
+        if (i % 60 == 59) {
+            for (bool right : {true, false}) {
+                std::vector<NxVec3> points;
+                leg(right)->m_softBody->getPositions(points);
+                ASSERT_TRUE(allFinite(points)) << "step " << i;
+            }
+            ASSERT_TRUE(body->m_torsoActor->getGlobalPosition().isFinite());
+        }
+    }
+    NxVec3 torso = body->m_torsoActor->getGlobalPosition();
+    EXPECT_GT(torso.z, 0.5f) << "it walked forward";
+    // Both legs still hang between the torso and their foot, none flung away.
+    for (bool right : {true, false}) {
+        std::vector<NxVec3> points;
+        leg(right)->m_softBody->getPositions(points);
+        NxVec3 foot = (right ? legs()->m_rightFoot : legs()->m_leftFoot)->getGlobalPosition();
+        float top = -1e9f, bottom = 1e9f;
+        for (const NxVec3& p : points) {
+            top = std::max(top, p.y);
+            bottom = std::min(bottom, p.y);
+            ASSERT_LT(p.distance(torso), 4.f) << right;
+        }
+        EXPECT_GT(top, foot.y + 0.5f) << right;
+        EXPECT_LT(bottom, foot.y + 0.5f) << right;
+    }
+    // The drawn tubes follow without a broken vertex.
+    smgr->drawAll();
+    for (bool right : {true, false}) {
+        scene::IMeshBuffer* buffer = leg(right)->m_mesh->getMesh(0)->getMeshBuffer(0);
+        for (u32 i = 0; i < buffer->getVertexCount(); ++i)
+            ASSERT_TRUE(std::isfinite(buffer->getPosition(i).Y) && std::isfinite(buffer->getNormal(i).X)) << i;
+    }
+}
+
+TEST_F(SoftLegsTest, ArmsModeDrawsTheLegsSeeThroughOutsideTheShadowPass)
+{
+    game.m_shaderManager = new ShaderManager();
+    game.m_effectHandler = new EffectHandler(device, core::dimension2du(0, 0), true, false, true);
+    spawn();
+    const s32 opaque = game.m_shaderManager->getShader(SHADER_PHONG);
+    const s32 seeThrough = game.m_shaderManager->getShader(SHADER_PHONG_PLAYER_ALPHA);
+    ASSERT_NE(opaque, seeThrough);
+    auto type = [&](bool right) { return s32(leg(right)->getMaterial(0).MaterialType); };
+    step();
+    EXPECT_EQ(type(true), opaque);
+    EXPECT_EQ(type(false), opaque);
+
+    body->forceArmsMode();
+    step();
+    ASSERT_EQ(body->getMode(), TideBody::MODE_ARMS);
+    step();
+    EXPECT_EQ(type(true), seeThrough);
+    EXPECT_EQ(type(false), seeThrough);
+
+    // The shadow pass leaves the material as it finds it.
+    leg(true)->getMaterial(0).MaterialType = video::EMT_SOLID;
+    game.m_effectHandler->m_inShadowPass = true;
+    step();
+    EXPECT_EQ(type(true), s32(video::EMT_SOLID));
+    game.m_effectHandler->m_inShadowPass = false;
+
+    body->forceFeetMode();
+    step(2);
+    EXPECT_EQ(type(true), opaque);
+    EXPECT_EQ(type(false), opaque);
+
+    delete body;
+    body = nullptr;
+    for (u32 i = 0; i < game.m_effectHandler->m_shadowNodes.size(); ++i)
+        EXPECT_EQ(dynamic_cast<SoftBodyNode*>(game.m_effectHandler->m_shadowNodes[i].m_node), nullptr)
+            << "deleted legs cast no shadow";
+    delete game.m_effectHandler;
+    game.m_effectHandler = nullptr;
+    delete game.m_shaderManager;
+    game.m_shaderManager = nullptr;
+}
+
+TEST_F(SoftLegsTest, LevelUnloadAndReloadLeaveNoSoftLegBehind)
+{
+    game.m_levelManager = new LevelManager();
+    for (int load = 0; load < 2; ++load) {
+        if (load == 1) // the floor went with the first unload
+            game.m_physicsManager->CreateBox(NxVec3(0, -2, 0), NxVec3(50, 1, 50), 0.f);
+        spawn(vector3df(float(load), 0, 0));
+        ASSERT_EQ(scene()->getNbSoftBodies(), 2u) << "load " << load;
+        ASSERT_EQ(softLegNodes(), 2);
+        step(30);
+        SoftBodyNode* kept[2] = {leg(true), leg(false)};
+        for (SoftBodyNode* n : kept)
+            n->grab();
+        NxScene* old = scene();
+        body = nullptr; // the level manager deletes it
+        game.m_levelManager->unloadLevel(false);
+        camera->initCameraSceneNode(); // as a level load does
+        EXPECT_EQ(old->getNbSoftBodies(), 0u) << "the legs released their soft bodies";
+        EXPECT_EQ(scene()->getNbSoftBodies(), 0u);
+        EXPECT_EQ(softLegNodes(), 0);
+        for (SoftBodyNode* n : kept) {
+            EXPECT_EQ(n->getReferenceCount(), 1) << "nothing but this test holds the node";
+            EXPECT_EQ(n->m_softBody, nullptr);
+            n->drop();
+        }
+    }
+    // Deleting the body outside an unload leaves the nodes to the scene graph, without a soft body.
+    spawn();
+    SoftBodyNode* right = leg(true);
+    delete body;
+    body = nullptr;
+    EXPECT_EQ(scene()->getNbSoftBodies(), 0u);
+    EXPECT_EQ(right->getParent(), smgr->getRootSceneNode());
+    EXPECT_EQ(right->getReferenceCount(), 1);
+    EXPECT_EQ(right->m_softBody, nullptr);
+    step();
+    smgr->drawAll();
+    delete game.m_levelManager;
+    game.m_levelManager = nullptr;
 }
 
 // ---------------------------------------------------------------- torso meshes

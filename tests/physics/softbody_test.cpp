@@ -83,7 +83,7 @@ protected:
     }
 
     // The legs' settings.
-    NxSoftBody* makeBody(const NxVec3& at)
+    NxSoftBody* makeBody(const NxVec3& at, float attachmentResponse = 0.2f)
     {
         NxSoftBodyDesc d;
         d.globalPose.t = at;
@@ -96,7 +96,7 @@ protected:
         d.dampingCoefficient = 0.5f;
         d.friction = 1.f;
         d.collisionResponseCoefficient = 0.01f;
-        d.attachmentResponseCoefficient = 0.2f;
+        d.attachmentResponseCoefficient = attachmentResponse;
         d.solverIterations = 4;
         d.flags = 1048800;
         d.softBodyMesh = mesh;
@@ -155,6 +155,32 @@ TEST_F(SoftBodyTest, HangsFromItsAnchorsFor600Steps)
     EXPECT_EQ(numVertices, 20u);
     EXPECT_EQ(numIndices, 96u);
     EXPECT_NEAR(positions[3 * 19 + 1], now[19].y, 1e-6f);
+}
+
+// A light body holding a heavy hanging soft body feels only the attachment
+// response's share of its pull.
+TEST_F(SoftBodyTest, AttachedBodyFeelsTheResponseShareOfThePull)
+{
+    auto pull = [&](float response, float x) {
+        NxActor* holder = pm->CreateBox(NxVec3(x + 0.1f, 1.9f, 0.1f), NxVec3(0.3f, 0.15f, 0.3f), 0.1f);
+        NxSoftBody* s = makeBody(NxVec3(x, 2, 0), response);
+        s->attachToShape(holder->getShapes()[0], NX_SOFTBODY_ATTACHMENT_TWOWAY);
+        float fastest = 0.f;
+        for (int i = 0; i < 30; ++i) {
+            // Held in place before each step: what it gains is gravity and the pull.
+            holder->setGlobalPosition(NxVec3(x + 0.1f, 1.9f, 0.1f));
+            holder->setLinearVelocity(NxVec3(0, 0, 0));
+            holder->setAngularVelocity(NxVec3(0, 0, 0));
+            frame(17);
+            fastest = std::max(fastest, -holder->getLinearVelocity().y);
+        }
+        return fastest;
+    };
+    const float full = pull(1.f, 0.f);
+    const float fifth = pull(0.2f, 5.f);
+    const float gravityAlone = -THE_GRAVITY.y / 60.f;
+    EXPECT_GT(full, gravityAlone * 2.f) << "the bar pulls the holder down";
+    EXPECT_LT(fifth - gravityAlone, 0.5f * (full - gravityAlone));
 }
 
 TEST_F(SoftBodyTest, ReleasingTheAnchorActorDropsTheAnchors)

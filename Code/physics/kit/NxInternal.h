@@ -148,12 +148,36 @@ struct NxJointData {
 
 void applyJointSprings(NxJointData* d, btScalar dt);
 
+// Bullet's sequential-impulse solver starts every joint from zero impulse each
+// sub-step, so a long chain of light bodies under a steady pull never settles
+// (it stretches however many iterations it gets). Joints registered here
+// (those that ask to be held to their anchors) start each sub-step from the
+// impulses they needed in the last one, so the load builds up across steps.
+class NxKitSolver : public btSequentialImpulseConstraintSolver {
+public:
+    void hold(const btTypedConstraint* c) { m_held[c]; }
+    void forget(const btTypedConstraint* c) { m_held.erase(c); }
+
+protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                          int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& info) override;
+
+private:
+    // Per held joint: the impulse of each of its solver rows in the last sub-step.
+    std::unordered_map<const btTypedConstraint*, std::vector<btScalar>> m_held;
+};
+
 struct NxSoftBodyData {
     btSoftBody* body = nullptr;
     NxMeshData meshData;
     NxCollisionGroup group = 0;
     NxU32 flags = 0;
     btVector3 externalAcceleration{0, 0, 0};
+    // The share of the particles' pull that reaches the bodies they are attached to.
+    btScalar attachmentResponse = 1;
     std::vector<int> tetIndices;
 };
 
@@ -219,7 +243,7 @@ struct NxSceneData {
     btSoftBodyRigidBodyCollisionConfiguration* config = nullptr;
     NxKitDispatcher* dispatcher = nullptr;
     btDbvtBroadphase* broadphase = nullptr;
-    btSequentialImpulseConstraintSolver* solver = nullptr;
+    NxKitSolver* solver = nullptr;
     btSoftRigidDynamicsWorld* world = nullptr;
     btSoftBodyWorldInfo worldInfo;
 
@@ -254,6 +278,15 @@ struct NxSceneData {
     bool objectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
 
     void subStep(NxU32 index, NxU32 count);
+    // Velocities of attached bodies after the rigid solve, before the soft bodies pull on them.
+    struct AttachedVelocity {
+        btRigidBody* body;
+        btScalar response;
+        btVector3 linear, angular;
+    };
+    std::vector<AttachedVelocity> attachedVelocities;
+    void noteAttachedVelocities();
+    void scaleAttachmentPull();
     void scanContacts();
     void writeSoftBodyBuffers();
     void deliverEvents();

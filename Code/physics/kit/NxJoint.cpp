@@ -69,6 +69,20 @@ static btTransform jointFrame(const NxActor* a, const NxVec3& anchor, const NxVe
     return NxKit::data(a)->com.inverse() * local;
 }
 
+// Joints that ask to be projected back onto their anchors are the ones the
+// solver holds firmly across sub-steps.
+static bool wantsHolding(const NxJointDesc& desc)
+{
+    switch (desc.type) {
+    case NX_JOINT_SPHERICAL:
+        return static_cast<const NxSphericalJointDesc&>(desc).projectionMode != NX_JPM_NONE;
+    case NX_JOINT_REVOLUTE:
+        return static_cast<const NxRevoluteJointDesc&>(desc).projectionMode != NX_JPM_NONE;
+    default:
+        return false;
+    }
+}
+
 static btRigidBody& bodyOf(NxActor* a) { return a ? *NxKit::data(a)->body : btTypedConstraint::getFixedBody(); }
 
 // Spherical-joint springs, applied as torques before each sub-step: twist
@@ -166,6 +180,8 @@ NxJoint* NxScene::createJoint(const NxJointDesc& desc)
     if (!c)
         return nullptr;
     m_d->world->addConstraint(c, !collide);
+    if (wantsHolding(desc))
+        m_d->solver->hold(c);
     for (int i = 0; i < 2; ++i)
         if (desc.actor[i] && desc.actor[i]->isDynamic())
             NxKit::data(desc.actor[i])->body->activate(true);
@@ -202,6 +218,7 @@ void NxScene::releaseJoint(NxJoint& joint)
         return;
     NxJointData* d = joint.m_d;
     m_d->world->removeConstraint(d->constraint);
+    m_d->solver->forget(d->constraint);
     for (NxActor* a : d->actors) {
         if (!a || !a->isAlive())
             continue;
@@ -239,4 +256,66 @@ NxVec3 NxJoint::getGlobalAnchor() const { return m_d ? toNx(frameInWorld(m_d).ge
 NxVec3 NxJoint::getGlobalAxis() const
 {
     return m_d ? toNx(frameInWorld(m_d).getBasis().getColumn(0)) : NxVec3();
+}
+
+// ---------------------------------------------------------------- held joints
+
+namespace {
+// Calls f(first row, end row, constraint) for each joint's run of solver rows.
+template <class F> void forEachJointRows(btConstraintArray& rows, F f)
+{
+    const int n = rows.size();
+    for (int i = 0; i < n;) {
+        const void* c = rows[i].m_originalContactPoint;
+        int end = i + 1;
+        while (end < n && rows[end].m_originalContactPoint == c)
+            ++end;
+        f(i, end, static_cast<const btTypedConstraint*>(c));
+        i = end;
+    }
+}
+}
+
+btScalar NxKitSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                                   btPersistentManifold** manifolds, int numManifolds,
+                                                   btTypedConstraint** constraints, int numConstraints,
+                                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer)
+{
+    btScalar result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    if (m_held.empty())
+        return result;
+    btConstraintArray& rows = m_tmpSolverNonContactConstraintPool;
+    forEachJointRows(rows, [&](int begin, int end, const btTypedConstraint* c) {
+        auto it = m_held.find(c);
+        // A limit that came or went changes the rows: start that joint afresh.
+        if (it == m_held.end() || int(it->second.size()) != end - begin)
+            return;
+        for (int k = begin; k < end; ++k) {
+            btSolverConstraint& row = rows[k];
+            btScalar impulse = btScalar(it->second[k - begin]) * info.m_warmstartingFactor;
+            impulse = btMax(row.m_lowerLimit, btMin(row.m_upperLimit, impulse));
+            row.m_appliedImpulse = impulse;
+            btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
+            btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
+            a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA, impulse);
+            b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB, impulse);
+        }
+    });
+    return result;
+}
+
+btScalar NxKitSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                                    const btContactSolverInfo& info)
+{
+    if (!m_held.empty())
+        forEachJointRows(m_tmpSolverNonContactConstraintPool, [&](int begin, int end, const btTypedConstraint* c) {
+            auto it = m_held.find(c);
+            if (it == m_held.end())
+                return;
+            it->second.resize(size_t(end - begin));
+            for (int k = begin; k < end; ++k)
+                it->second[size_t(k - begin)] = m_tmpSolverNonContactConstraintPool[k].m_appliedImpulse;
+        });
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
 }

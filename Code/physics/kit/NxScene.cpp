@@ -199,15 +199,18 @@ void NxPhysicsSDK::releaseScene(NxScene& scene)
 
 // ---------------------------------------------------------------- scene data
 
+static void afterRigidStep(btDynamicsWorld* world, btScalar);
+
 NxSceneData::NxSceneData()
 {
     config = new btSoftBodyRigidBodyCollisionConfiguration();
     dispatcher = new NxKitDispatcher(config, this);
     broadphase = new btDbvtBroadphase();
-    solver = new btSequentialImpulseConstraintSolver();
+    solver = new NxKitSolver();
     world = new btSoftRigidDynamicsWorld(dispatcher, broadphase, solver, config);
     // Resting bodies do not bounce; faster impacts do.
     world->getSolverInfo().m_restitutionVelocityThreshold = 2.f;
+    world->setInternalTickCallback(&afterRigidStep, this, false);
     worldInfo.m_broadphase = broadphase;
     worldInfo.m_dispatcher = dispatcher;
     worldInfo.m_sparsesdf.Initialize();
@@ -482,7 +485,49 @@ void NxSceneData::subStep(NxU32 index, NxU32 count)
             sd->body->addVelocity(acc * dt);
     }
     world->stepSimulation(dt, 0, dt);
+    scaleAttachmentPull();
     scanContacts();
+}
+
+static void afterRigidStep(btDynamicsWorld* world, btScalar)
+{
+    static_cast<NxSceneData*>(world->getWorldUserInfo())->noteAttachedVelocities();
+}
+
+// Bullet's anchors pull the particle and the body alike; a soft body whose
+// attachments answer weakly (response below 1) hands the body only that share
+// of its pull, so heavy soft legs do not drag down the light torso they hang from.
+void NxSceneData::noteAttachedVelocities()
+{
+    attachedVelocities.clear();
+    for (NxSoftBody* s : softBodies) {
+        const btScalar response = s->m_d->attachmentResponse;
+        if (response >= 1)
+            continue;
+        const btSoftBody* sb = s->m_d->body;
+        for (int i = 0; i < sb->m_anchors.size(); ++i) {
+            btRigidBody* body = sb->m_anchors[i].m_body;
+            if (!body || body->isStaticOrKinematicObject())
+                continue;
+            bool known = false;
+            for (AttachedVelocity& v : attachedVelocities)
+                if (v.body == body) {
+                    v.response = btMax(v.response, response);
+                    known = true;
+                }
+            if (!known)
+                attachedVelocities.push_back({body, response, body->getLinearVelocity(), body->getAngularVelocity()});
+        }
+    }
+}
+
+void NxSceneData::scaleAttachmentPull()
+{
+    for (const AttachedVelocity& v : attachedVelocities) {
+        v.body->setLinearVelocity(v.linear + (v.body->getLinearVelocity() - v.linear) * v.response);
+        v.body->setAngularVelocity(v.angular + (v.body->getAngularVelocity() - v.angular) * v.response);
+    }
+    attachedVelocities.clear();
 }
 
 // Walks the manifolds after a sub-step: start of touch for reported actor-group

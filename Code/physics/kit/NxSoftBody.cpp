@@ -125,6 +125,9 @@ NxSoftBody* NxScene::createSoftBody(const NxSoftBodyDesc& desc)
     sb->setVolumeDensity(desc.density);
     btSoftBody::Config& cfg = sb->m_cfg;
     cfg.piterations = int(desc.solverIterations);
+    // Attachments hold their particles where they were tied; Bullet's default
+    // anchor hardness (0.7) lets a heavy leg sag off the body it hangs from.
+    cfg.kAHR = 1;
     // Bullet damps every particle's whole velocity by kDP each sub-step, which
     // would make a falling leg float down; only a trace of the coefficient.
     cfg.kDP = (desc.flags & NX_SBF_DAMPING) ? desc.dampingCoefficient * btScalar(0.02) : 0;
@@ -148,6 +151,7 @@ NxSoftBody* NxScene::createSoftBody(const NxSoftBodyDesc& desc)
     s->m_d->group = desc.collisionGroup;
     s->m_d->flags = desc.flags;
     s->m_d->externalAcceleration = toBt(desc.externalAcceleration);
+    s->m_d->attachmentResponse = btMax(btScalar(0), btMin(btScalar(1), desc.attachmentResponseCoefficient));
     for (const auto& t : mesh.tetrahedra)
         s->m_d->tetIndices.insert(s->m_d->tetIndices.end(), t.begin(), t.end());
     sb->setUserPointer(s);
@@ -263,7 +267,8 @@ void NxSoftBody::attachToShape(const NxShape* shape, NxU32 attachmentFlags)
     btRigidBody* body = NxKit::data(actor)->body;
     btSoftBody* sb = m_d->body;
     // Bullet's anchor influence scales the pull on the particle as well as on
-    // the body, so it stays 1: attachments to moving bodies are always two-way.
+    // the body, so it stays 1; the scene scales the body's share afterwards
+    // (the attachment response coefficient).
     const btScalar influence = 1;
     bool any = false;
     for (int i = 0; i < sb->m_nodes.size(); ++i)
