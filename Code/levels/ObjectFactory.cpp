@@ -1,7 +1,10 @@
 #include "levels/ObjectFactory.h"
+#include "levels/AdvancedPhysicsObject.h"
 #include "levels/LevelInfo.h"
 #include "levels/NodeTypes.h"
+#include "levels/ParticleObject.h"
 #include "levels/PhysicsObject.h"
+#include "levels/SoundObject.h"
 #include "levels/SubLevelObject.h"
 #include "physics/TideBody.h"
 #include "shell/Game.h"
@@ -55,6 +58,9 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
     case u32(PHYSICS_OBJECT_ID):
         node = new PhysicsObject(parent, m_smgr, -1);
         break;
+    case u32(ADVANCED_PHYSICS_OBJECT_ID):
+        node = new AdvancedPhysicsObject(parent, m_smgr, -1);
+        break;
     case u32(PLAYER_OBJECT_ID):
         node = new TideBody(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), parent, m_smgr, -1);
         break;
@@ -63,6 +69,12 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
         break;
     case u32(SUB_LEVEL_OBJECT_ID):
         node = new SubLevelObject(parent, m_smgr, -1);
+        break;
+    case u32(PARTICLE_OBJECT_ID):
+        node = new ParticleObject(parent, m_smgr, -1);
+        break;
+    case u32(SOUND_OBJECT_ID):
+        node = new SoundObject(parent, m_smgr, -1);
         break;
     case u32(TRIGGER_OBJECT_ID):
         node = new TriggerObject(parent, m_smgr, -1);

@@ -1,4 +1,5 @@
 #include "levels/PhysicsObject.h"
+#include "levels/LevelMath.h"
 #include "levels/NodeTypes.h"
 #include "render/EffectHandler.h"
 #include "render/ShaderPhong.h"
@@ -53,10 +54,7 @@ s32* ruleInt(PObjectRespawn& r, int i)
     return i == 5 ? &r.m_triggerID : i == 6 ? &r.m_triggerUnmetID : nullptr;
 }
 
-bool hasFrames(scene::IAnimatedMeshSceneNode* node)
-{
-    return node && node->getMesh() && node->getMesh()->getFrameCount() > 1;
-}
+using levelmath::hasFrames;
 }
 
 bool PObjectRespawn::anyRuleIs(s32 action) const
@@ -190,13 +188,8 @@ void PhysicsObject::deserializeAttributes(io::IAttributes* in, io::SAttributeRea
     // By the text of the value, so an enumeration written as a string reads too;
     // a name outside the table reads as -1.
     auto readEnum = [in](const char* key, const c8* const* names, s32& v) {
-        if (!in->existsAttribute(key))
-            return;
-        core::stringc name = in->getAttributeAsString(key);
-        v = -1;
-        for (s32 i = 0; names[i]; ++i)
-            if (name == names[i])
-                v = i;
+        if (in->existsAttribute(key))
+            v = levelmath::enumFromAttribute(in, key, names);
     };
 
     readString("MeshFileName", m_meshFileName);
@@ -329,10 +322,15 @@ void PhysicsObject::OnRegisterSceneNode()
         ISceneNode::OnRegisterSceneNode();
 }
 
-void PhysicsObject::onLogicStep(u32 timeMs)
+void PhysicsObject::takeClonedMeshNode(PhysicsObject* clone) const
 {
-    updatePhysicsObject();
-    animateSubtree(timeMs);
+    if (!m_meshNode)
+        return;
+    const core::list<scene::ISceneNode*>& children = clone->getChildren();
+    if (!children.empty() && (*children.begin())->getType() == scene::ESNT_ANIMATED_MESH) {
+        clone->m_meshNode = static_cast<scene::IAnimatedMeshSceneNode*>(*children.begin());
+        clone->adoptDrawChild(clone->m_meshNode);
+    }
 }
 
 scene::ISceneNode* PhysicsObject::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)
@@ -371,14 +369,7 @@ scene::ISceneNode* PhysicsObject::clone(scene::ISceneNode* newParent, scene::ISc
     node->m_hasTransparency = m_hasTransparency;
     node->m_isReflective = m_isReflective;
     node->m_animFPS = m_animFPS;
-    if (m_meshNode) {
-        // The clone's copy of our mesh node is its first child.
-        const core::list<scene::ISceneNode*>& children = node->getChildren();
-        if (!children.empty() && (*children.begin())->getType() == scene::ESNT_ANIMATED_MESH) {
-            node->m_meshNode = static_cast<scene::IAnimatedMeshSceneNode*>(*children.begin());
-            node->adoptDrawChild(node->m_meshNode);
-        }
-    }
+    takeClonedMeshNode(node);
     if (newParent)
         node->drop();
     return node;

@@ -1,4 +1,7 @@
 #pragma once
+#include "physics/ContactTargets.h"
+#include "physics/kit/NxFoundation.h"
+#include "render/RenderSeams.h"
 #include "shell/engine/TideSceneNode.h"
 
 class NxActor;
@@ -53,7 +56,7 @@ struct PObjectRespawn {
     irr::f32 m_offscreenTime = 0.f;
     irr::s32 m_ifTriggerCondMet = RESPAWN_NO;
     irr::s32 m_triggerID = -1;
-    TriggerObject* m_trigger = nullptr;
+    TriggerObject* m_trigger = nullptr; // found at the first step
     irr::s32 m_ifTriggerCondUnmet = RESPAWN_NO;
     irr::s32 m_triggerUnmetID = -1;
     TriggerObject* m_unmetTrigger = nullptr;
@@ -69,11 +72,17 @@ struct PObjectParticle {
     irr::f32 m_timeLeft = 0.f;
     irr::f32 m_lifeTime = 0.f;
     bool m_isEmitting = false;
+
+    // One frame of a running emission: at the owner for its life time, then parked
+    // far away for half a second while its particles die out, then hidden.
+    void updateDeathParticles(PhysicsObject* owner);
 };
 
 // A solid thing of the level: shows its mesh through a child node and owns one
-// rigid body built from its bound type.
-class PhysicsObject : public TideSceneNode {
+// rigid body built from its bound type. The contact report reaches it as a
+// PhysicsObjectContact (body, sound material, grab and touch flags), the
+// shaders as an IShadedObject.
+class PhysicsObject : public TideSceneNode, public PhysicsObjectContact, public IShadedObject {
 public:
     enum eBoundType {
         BOUND_BOX = 0,
@@ -113,21 +122,46 @@ public:
     void createCollisionBody(irr::s32 type);
     // Shadow, depth-pass and drawing defaults of the mesh node.
     void setMeshDefaults();
+    bool isStatic() override { return m_bodyDesc->m_isStatic; }
     bool isStatic() const { return m_bodyDesc->m_isStatic; }
+
+    // Plays the collision sound: a fresh event per collision, "Material" and
+    // "Velocity" set; a squared speed of 0 means the body's own.
+    void onCollision(int soundMaterial, float speedSquared) override;
+    // The suspicion of a touch, or 0 within 3 s of the last counted one; the
+    // window is shared by every caller.
+    float getSuspAmount() override;
+    // After a player touch: the body goes to the removal queue, the mesh hides and
+    // the death particles start.
+    void queueRemoval() override;
+
+    // The first-step set-up (resolving ids) and, every step, the kinematic check.
+    void init();
+    // The seven reset rules.
+    void checkResetCondition();
+    // Back to the spawn pose, at rest and active.
+    void reset();
+    void teleportToPosition(NxVec3 position);
+    // Shows the death particle object at the mesh and lets it run (once per object).
+    void startDeathParticles();
+
+    irr::scene::ISceneNode* getShadedMeshNode() const override { return m_meshNode; }
+    int getShadedHighlight() const override { return m_highlightColor; }
+    const irr::core::matrix4& getShadedInverseTransform() const override;
 
     irr::core::stringc m_meshFileName;
     irr::core::stringc m_colMeshFileName;
     bool m_hasTransparency = false;
     PObjectBody* m_bodyDesc;
     irr::scene::IAnimatedMeshSceneNode* m_meshNode = nullptr;
-    NxActor* m_actor = nullptr;
+    // m_actor comes with PhysicsObjectContact.
     tideaudio::Event* m_collisionSoundEvent = nullptr;
     irr::core::stringc m_soundColEvent;
     irr::core::vector3df m_spawnPosition{0, 0, 0};
     irr::core::vector3df m_spawnRotation{0, 0, 0};
     irr::core::vector3df m_respawnOverridePosition{0, 0, 0};
     irr::s32 m_highlightColor = 0;
-    irr::s32 m_soundMaterial = 0;
+    // m_soundMaterial comes with PhysicsObjectContact.
     PObjectParticle* m_particle;
     PObjectRespawn* m_respawn;
     irr::f32 m_targetScore = 0.f;
@@ -137,13 +171,11 @@ public:
     irr::f32 m_animFPS = 60.f;
     irr::s32 m_startFrame = 0;
     irr::s32 m_endFrame = 0;
-    bool m_isGrabable = false;
-    bool m_isTripHazard = false;
-    bool m_isGrabbed = false;
+    // m_isGrabable, m_isTripHazard, m_isGrabbed and m_disappearOnPlayerCollide come
+    // with PhysicsObjectContact.
     bool m_isInRange = false;
     bool m_isSuspicious = false;
     bool m_isGold = false;
-    bool m_disappearOnPlayerCollide = false;
     bool m_activeAtStart = true;
     bool m_isActive = true;
     bool m_wasActive = true;
@@ -153,12 +185,22 @@ public:
     bool m_needsInit = true;
 
 protected:
-    // Follows the body each logic step, then the standard animation of the subtree.
+    // The frame step: set-up, death particles, reset rules, activation and body
+    // following, highlight, then the standard animation of the subtree.
     void onLogicStep(irr::u32 timeMs) override;
+    // Picks the highlight colour and puts its texture on the mesh materials.
+    void updateHighlight();
+    // Actor and shape groups (a dynamic object's shapes in `dynamicShapes`) and the
+    // user data through which the reports find this object.
+    void setBodyGroups(NxActor* actor, int dynamicShapes);
+    // In a clone: our mesh node's copy, the clone's first child, becomes its mesh node.
+    void takeClonedMeshNode(PhysicsObject* clone) const;
 
 private:
     void loadMesh(irr::io::IAttributes* in, const irr::core::stringc& previousMeshName);
     void leaveEffects(irr::scene::ISceneNode* node);
     // Gives the body back to the physics scene at once.
     void releaseBody();
+
+    mutable irr::core::matrix4 m_inverseTransform;
 };

@@ -1,5 +1,6 @@
 // The physics side of PhysicsObject: body creation, its groups, following it, giving it back.
 #include "levels/PhysicsObject.h"
+#include "levels/LevelMath.h"
 #include "levels/NodeTypes.h"
 #include "physics/Joints.h"
 #include "physics/PhysicsManager.h"
@@ -12,21 +13,8 @@
 using namespace irr;
 
 namespace {
-// A node's absolute rotation in degrees, negative angles raised by 360.
-core::vector3df rotationDegrees(const core::matrix4& m)
-{
-    core::vector3df r = m.getRotationDegrees();
-    if (r.X < 0.f) r.X += 360.f;
-    if (r.Y < 0.f) r.Y += 360.f;
-    if (r.Z < 0.f) r.Z += 360.f;
-    return r;
-}
-
-bool nearZero(const core::vector3df& v)
-{
-    const f32 tol = 0.000001f;
-    return std::fabs(v.X) <= tol && std::fabs(v.Y) <= tol && std::fabs(v.Z) <= tol;
-}
+using levelmath::nearZero;
+using levelmath::rotationDegrees;
 
 bool isPhysicsType(scene::ISceneNode* node)
 {
@@ -134,7 +122,9 @@ void PhysicsObject::createCollisionBody(s32 type)
     m_spawnPosition = nearZero(m_respawnOverridePosition) ? getAbsolutePosition() : m_respawnOverridePosition;
 }
 
-void PhysicsObject::setColBodyProperties(NxActor* actor)
+void PhysicsObject::setColBodyProperties(NxActor* actor) { setBodyGroups(actor, COLLISION_GROUP_DYNAMIC); }
+
+void PhysicsObject::setBodyGroups(NxActor* actor, int dynamicShapes)
 {
     if (!actor)
         return;
@@ -142,8 +132,8 @@ void PhysicsObject::setColBodyProperties(NxActor* actor)
     actor->setGroup(fixed ? ACTOR_GROUP_STATIC : ACTOR_GROUP_DYNAMIC);
     NxShape* const* shapes = actor->getShapes();
     for (NxU32 i = 0; i < actor->getNbShapes(); ++i)
-        shapes[i]->setGroup(fixed ? COLLISION_GROUP_STATIC : COLLISION_GROUP_DYNAMIC);
-    actor->userData = this;
+        shapes[i]->setGroup(NxCollisionGroup(fixed ? COLLISION_GROUP_STATIC : dynamicShapes));
+    actor->userData = static_cast<scene::ISceneNode*>(this);
 }
 
 void PhysicsObject::updatePhysicsObject()

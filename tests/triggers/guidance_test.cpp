@@ -10,7 +10,7 @@ using namespace irr;
 namespace {
 
 // A physics object whose suspicion window is open until it is read.
-class WatchedObject : public PhysicsObject, public PhysicsObjectContact {
+class WatchedObject : public PhysicsObject {
 public:
     explicit WatchedObject(scene::ISceneManager* smgr) : PhysicsObject(nullptr, smgr, -1) {}
     bool isStatic() override { return PhysicsObject::isStatic(); }
