@@ -1,5 +1,7 @@
 #include "screens/ScreenDraw.h"
 #include "shell/Game.h"
+#include "shell/GamepadManager.h"
+#include "shell/InputManager.h"
 
 using namespace irr;
 
@@ -54,6 +56,12 @@ void playSound(eSound id)
 {
     if (game.m_soundManager)
         game.m_soundManager->playEvent(int(id));
+}
+
+bool skipSeen()
+{
+    return (game.m_inputManager && game.m_inputManager->onSkipContent()) ||
+           (game.m_gamepadManager && game.m_gamepadManager->onButtonDown(BUTTON_MODE, PLAYER_ONE));
 }
 
 }

@@ -3,7 +3,7 @@
 
 #include <irrlicht.h>
 
-// Small drawing and sound helpers shared by the screens. Every one of them
+// Small drawing, sound and input helpers shared by the screens. Every one of them
 // accepts a missing picture or device and then does nothing.
 namespace screens {
 
@@ -15,5 +15,7 @@ void drawPicture(irr::video::ITexture* picture, const irr::core::recti& dest, in
 void drawPictureOpaque(irr::video::ITexture* picture, const irr::core::recti& dest);
 void fillRect(const irr::core::recti& rect, irr::video::SColor colour);
 void playSound(eSound id);
+// The skip input: Escape released or a left press, or the gamepad's confirm button.
+bool skipSeen();
 
 }

@@ -4,8 +4,6 @@
 #include "screens/Screen_Button.h"
 #include "levels/LevelManager.h"
 #include "shell/Game.h"
-#include "shell/GamepadManager.h"
-#include "shell/InputManager.h"
 
 using namespace irr;
 
@@ -59,9 +57,7 @@ void Screen_Controls::update()
 
 bool Screen_Controls::handleInput()
 {
-    const bool skip = (game.m_inputManager && game.m_inputManager->onSkipContent()) ||
-                      (game.m_gamepadManager && game.m_gamepadManager->onButtonDown(BUTTON_MODE, PLAYER_ONE));
-    if (m_stepCount >= 2.f && skip) {
+    if (m_stepCount >= 2.f && screens::skipSeen()) {
         if (game.m_screenManager)
             game.m_screenManager->switchScreen(SCREEN_GAME);
         return false;

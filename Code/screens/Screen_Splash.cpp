@@ -2,20 +2,11 @@
 #include "screens/ScreenDraw.h"
 #include "screens/ScreenManager.h"
 #include "shell/Game.h"
-#include "shell/GamepadManager.h"
 #include "shell/InputManager.h"
 #include "shell/SoundManager.h"
 #include "shell/video/CVideoMaster.h"
 
 using namespace irr;
-
-namespace {
-bool skipSeen()
-{
-    return (game.m_inputManager && game.m_inputManager->onSkipContent()) ||
-           (game.m_gamepadManager && game.m_gamepadManager->onButtonDown(BUTTON_MODE, PLAYER_ONE));
-}
-}
 
 // ---------------------------------------------------------------- splash
 
@@ -80,7 +71,7 @@ void Screen_Splash::update()
 
 bool Screen_Splash::handleInput()
 {
-    if (skipSeen()) {
+    if (screens::skipSeen()) {
         m_transitionState = TRANSITION_OUT;
         m_holdTime = 0.f;
         return false;
