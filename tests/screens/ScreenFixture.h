@@ -16,6 +16,7 @@
 #include "shell/MouseKeyboardManager.h"
 #include "shell/SoundManager.h"
 #include "shell/Timer.h"
+#include "shell/video/CVideoMaster.h"
 #include "shell/engine/EngineAdditions.h"
 #include "triggers/ObjectiveManager.h"
 #include "triggers/Suspicion.h"
@@ -89,6 +90,7 @@ public:
             return;
         delete screens;
         game.m_screenManager = nullptr;
+        delete game.m_videoMaster;
         if (game.m_levelManager)
             game.m_levelManager->unloadLevel(true);
         if (game.m_player) {

@@ -7,6 +7,8 @@
 #include "screens/Screen_YOULOSE.h"
 #include "screens/Screen_Button.h"
 
+#include "shell/video/CVideoMaster.h"
+
 #include <cstdlib>
 
 using namespace irr;
@@ -84,6 +86,41 @@ TEST_F(ScreenTest, OpeningVideoWithoutItsClipGoesToTheControlsAtOnce)
     step();
     EXPECT_EQ(screens->m_currentState, SCREEN_CONTROLS);
     EXPECT_EQ(screens->m_outgoingScreen, nullptr);
+}
+
+TEST_F(ScreenTest, OpeningVideoPlaysItsClipFullScreenAndCanBeSkippedAfterASecond)
+{
+    game.m_videoMaster = new CVideoMaster(device, false, 1);
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        screens->switchScreen(SCREEN_OPENING_VIDEO);
+        Screen_OpeningVideo* video = screenAs<Screen_OpeningVideo>(SCREEN_OPENING_VIDEO);
+        TheoraVideoClip* clip = game.m_videoMaster->getTheoClipByName(Screen_OpeningVideo::ClipName);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(video->m_clip, clip);
+        EXPECT_FALSE(clip->isPaused());
+        EXPECT_EQ(game.m_videoMaster->get2DVideoList().size(), 1u);
+        step(10);
+        pressLeft(); // inside the first second: ignored
+        step();
+        EXPECT_EQ(screens->m_currentState, SCREEN_OPENING_VIDEO);
+        step(55);
+        releaseEscape();
+        step();
+        EXPECT_EQ(screens->m_currentState, SCREEN_CONTROLS);
+        EXPECT_TRUE(clip->isPaused());
+        EXPECT_TRUE(game.m_videoMaster->get2DVideoList().empty()) << "the video no longer draws";
+        EXPECT_EQ(screens->m_outgoingScreen, nullptr);
+        screens->switchScreen(SCREEN_MAIN);
+    }
+    EXPECT_EQ(game.m_videoMaster->getClips().size(), 1u) << "a second visit replays the same clip";
+    screens->switchScreen(SCREEN_OPENING_VIDEO);
+    delete screens; // the screen lets go of the video list on the way out
+    game.m_screenManager = screens = nullptr;
+    EXPECT_TRUE(game.m_videoMaster->get2DVideoList().empty());
+    game.m_videoMaster->removeVideoClipAll(true, true);
+    delete game.m_videoMaster;
+    game.m_videoMaster = nullptr;
 }
 
 TEST_F(ScreenTest, ControlsLoadTheLevelOnTheirFirstUpdateAndWaitForTheSkip)
