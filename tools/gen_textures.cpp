@@ -80,6 +80,15 @@ tool::Image wood()
     planks(img, 0xffa0683au, 0xff6b4222u, 32, 6);
     return img;
 }
+
+// The see-through blue of editor boxes (a video object's screen before its clip shows).
+tool::Image transBlue()
+{
+    tool::Image img(16, 16);
+    for (std::uint32_t& c : img.px)
+        c = 0x803060ffu;
+    return img;
+}
 }
 
 int main(int argc, char** argv)
@@ -93,5 +102,7 @@ int main(int argc, char** argv)
         return 1;
     bool ok = tool::writePng(dir + "/Floor.png", floorTiles()) && tool::writePng(dir + "/Wall.png", plaster()) &&
               tool::writePng(dir + "/Crate.png", crate()) && tool::writePng(dir + "/Wood.png", wood());
+    const std::string editor = std::string(argv[1]) + "/Models/Editor";
+    ok = ok && tool::makeDirs(editor) && tool::writePng(editor + "/TransBlue.png", transBlue());
     return ok ? 0 : 1;
 }

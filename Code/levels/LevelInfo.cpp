@@ -1,6 +1,7 @@
 #include "levels/LevelInfo.h"
 #include "levels/LevelManager.h"
 #include "levels/NodeTypes.h"
+#include "levels/TransitionContent.h"
 #include "shell/Game.h"
 
 using namespace irr;
@@ -23,7 +24,11 @@ LevelInfo::LevelInfo(scene::ISceneNode* parent, scene::ISceneManager* manager, s
 {
 }
 
-LevelInfo::~LevelInfo() { clearObjectives(); }
+LevelInfo::~LevelInfo()
+{
+    clearObjectives();
+    delete m_transitionContent;
+}
 
 void LevelInfo::clearObjectives()
 {
@@ -121,6 +126,9 @@ void LevelInfo::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
         m_videoFileName = in->getAttributeAsString("VideoFileName");
     if (in->existsAttribute("VideoClipName"))
         m_videoClipName = in->getAttributeAsString("VideoClipName");
+
+    delete m_transitionContent;
+    m_transitionContent = new TransitionContent(m_videoFileName, m_videoClipName);
 }
 
 scene::ISceneNode* LevelInfo::clone(scene::ISceneNode* newParent, scene::ISceneManager* newManager)

@@ -1,6 +1,8 @@
 #pragma once
 #include "levels/LevelNode.h"
 
+class TransitionContent;
+
 // The settings node of a level: the player's spawn pose (its own position and
 // rotation), the next level, the level objectives, the major-objective states of a
 // saved game, the shadow light and the between-level video. Draws nothing.
@@ -35,6 +37,8 @@ public:
     irr::core::stringc m_nextLevel;
     irr::core::vector3df m_shadowLightTarget{0, 0, 0};
     irr::core::vector3df m_shadowLightPosition{100, 400, 0};
+    // Made afresh from the video names on every read of the attributes; the node holds it.
+    TransitionContent* m_transitionContent = nullptr;
     irr::core::stringc m_videoFileName;
     irr::core::stringc m_videoClipName{"Input a Unique Name"};
     irr::s32 m_majorObjectives[4] = {-1, -1, -1, -1};

@@ -2,13 +2,17 @@
 #include "levels/LevelInfo.h"
 #include "levels/NodeTypes.h"
 #include "levels/ObjectFactory.h"
+#include "levels/TransitionContent.h"
 #include "physics/CameraManager.h"
 #include "physics/PhysicsManager.h"
 #include "physics/TideBody.h"
 #include "render/EffectHandler.h"
+#include "render/ShaderManager.h"
+#include "screens/ScreenManager.h"
 #include "shell/Config.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
+#include "shell/video/CVideoMaster.h"
 #include "triggers/ObjectiveManager.h"
 
 #include <cstdio>
@@ -20,6 +24,8 @@ const char* const LevelManager::SavedGameLevel = "content/levels/DiningSaved.irr
 const char* const LevelManager::DiningLevel = "content/levels/L4Dining.irr";
 const char* const LevelManager::DiningLevelGL = "Content/Levels/L4DiningGL.irr";
 const char* const LevelManager::EndLevel = "Content/Levels/L5End.irr";
+const char* const LevelManager::MainMenuLevel = "Content/Levels/MainMenu.irr";
+const char* const LevelManager::LostLevel = "lost";
 
 namespace {
 const char* const FootMeshes[] = {"Content/Models/Tidelin/TidelinLegFoot.obj",
@@ -32,6 +38,12 @@ scene::ISceneManager* sceneManager()
 }
 
 bool physicsEnabled() { return game.m_physicsManager && game.m_physicsManager->m_bEnabled; }
+
+bool usesDirect3D9()
+{
+    IrrlichtDevice* device = game.getDevice();
+    return device && device->getVideoDriver()->getDriverType() == video::EDT_DIRECT3D9;
+}
 
 // The rotation of a node's absolute transformation in degrees, negative angles
 // raised by 360.
@@ -122,8 +134,7 @@ int LevelManager::loadLevel(const core::stringc& level)
     }
 
     if (physicsEnabled() && m_levelInfo) {
-        video::IVideoDriver* driver = game.getDevice()->getVideoDriver();
-        const char* dining = driver->getDriverType() == video::EDT_DIRECT3D9 ? DiningLevel : DiningLevelGL;
+        const char* dining = usesDirect3D9() ? DiningLevel : DiningLevelGL;
         if (sameLevelName(m_currentLevel, dining) || sameLevelName(m_currentLevel, SavedGameLevel)) {
             if (game.m_objectiveManager)
                 for (int i = 0; i < 4; ++i) {
@@ -150,6 +161,8 @@ int LevelManager::unloadLevel(bool emptyMeshCache)
     scene::ISceneManager* smgr = sceneManager();
     if (!smgr)
         return 0;
+    if (game.m_videoMaster)
+        game.m_videoMaster->removeVideoClipAll(true, true);
     scene::IMeshCache* cache = smgr->getMeshCache();
     // Only what is cached: asking the scene manager would load the feet just to drop them.
     for (const char* name : FootMeshes)
@@ -166,6 +179,8 @@ int LevelManager::unloadLevel(bool emptyMeshCache)
         game.m_physicsManager->CreateScene();
     }
     m_levelInfo = nullptr;
+    // The content on show went with its level info.
+    m_transitionContent = nullptr;
     if (game.m_cameraManager)
         game.m_cameraManager->setFollowTarget(nullptr);
     if (game.m_effectHandler) {
@@ -222,5 +237,188 @@ int LevelManager::saveLevel()
     return 0;
 }
 
-void LevelManager::update() {}
-void LevelManager::drawLevelTransition() {}
+// ---------------------------------------------------------------- checkpoints
+
+void LevelManager::saveCheckPointLevel(int number, core::vector3df position)
+{
+    if (number < 0) {
+        if (IrrlichtDevice* device = game.getDevice()) {
+            core::stringc line = "Checkpoint number out of range: ";
+            line += number;
+            device->getLogger()->log(line.c_str(), ELL_INFORMATION);
+        }
+        return;
+    }
+    m_checkpointMask = s32(u32(m_checkpointMask) | (1u << (number % 32)));
+    m_hasCheckpoint = true;
+    m_checkpointPosition = position;
+}
+
+bool LevelManager::hasCheckPoint(int number) const
+{
+    if (number < 0)
+        return false;
+    return (u32(m_checkpointMask) >> (number % 32)) & 1u;
+}
+
+// ---------------------------------------------------------------- transitions
+
+int LevelManager::transitionToNextLevel(const core::stringc& nextLevel)
+{
+    // The next level is held by the level info: without one there is nothing to change to.
+    if (!m_levelInfo)
+        return 0;
+    m_fadingOut = true;
+    m_transitionChangesLevel = true;
+    m_levelInfo->m_nextLevel = nextLevel;
+    return 0;
+}
+
+void LevelManager::runFakeTransition()
+{
+    m_fadingOut = true;
+    m_transitionChangesLevel = false;
+}
+
+void LevelManager::update()
+{
+    const float dt = game.getDeltaTime();
+    if (m_showingTransitionContent) {
+        if (m_transitionContent)
+            m_transitionContent->update();
+        if (!m_transitionContent || m_transitionContent->m_finished)
+            onTransitionContentEnd();
+    }
+    if (m_fadingOut) {
+        m_transitionTime += dt;
+        m_transitionAlpha = m_transitionTime;
+        if (m_transitionTime > 1.f) {
+            m_transitionAlpha = 1.f;
+            onPreTransitionEnd(m_levelInfo ? m_levelInfo->m_nextLevel : core::stringc());
+            m_fadingOut = false;
+            m_transitionAlpha = 0.f;
+        }
+    }
+    if (m_fadingIn) {
+        // Opening never jumps: a long step (a level just loaded) counts as 0.05 s.
+        const float step = dt > 0.05f ? 0.05f : dt;
+        m_transitionTime += step;
+        m_transitionAlpha = 1.f - m_transitionTime;
+        if (m_transitionTime > 1.f) {
+            m_fadingIn = false;
+            m_transitionTime = 0.f;
+        }
+    }
+}
+
+void LevelManager::onPreTransitionEnd(const core::stringc& nextLevel)
+{
+    if (!m_transitionChangesLevel) {
+        m_fadingIn = true;
+        m_transitionTime = -1.f;
+        return;
+    }
+    m_showingTransitionContent = true;
+    m_transitionTime = 0.f;
+    m_transitionContent = nullptr;
+    if (m_levelInfo) {
+        m_levelInfo->m_nextLevel = nextLevel;
+        m_transitionContent = m_levelInfo->m_transitionContent;
+    }
+    if (m_transitionContent) {
+        m_transitionContent->init();
+        if (m_transitionContent->m_finished)
+            m_fadingIn = true;
+    }
+}
+
+void LevelManager::onTransitionContentEnd()
+{
+    // Copied: unloading deletes the level info that holds it.
+    const core::stringc next = m_levelInfo ? m_levelInfo->m_nextLevel : core::stringc();
+    if (next.empty()) {
+        unloadLevel(true);
+        m_checkpointMask = 0;
+        m_hasCheckpoint = false;
+        if (game.m_screenManager)
+            game.m_screenManager->switchScreen(SCREEN_CREDITS);
+        m_fadingIn = false;
+    } else if (next == LostLevel) {
+        // The checkpoints stay: continuing from the failure screen starts at the last one.
+        unloadLevel(true);
+        if (game.m_screenManager)
+            game.m_screenManager->switchScreen(SCREEN_YOU_LOSE);
+        m_fadingIn = false;
+    } else {
+        drawLoadingScreen();
+        core::stringc path = next;
+        if (!usesDirect3D9() && sameLevelName(path, "Content/Levels/L4Dining.irr"))
+            path = DiningLevelGL;
+        unloadLevel(true);
+        m_checkpointMask = 0;
+        m_hasCheckpoint = false;
+        if (sameLevelName(path, MainMenuLevel)) {
+            if (game.m_screenManager)
+                game.m_screenManager->switchScreen(SCREEN_MAIN);
+        } else {
+            loadLevel(path);
+        }
+        m_fadingIn = true;
+    }
+    m_showingTransitionContent = false;
+    m_transitionContent = nullptr;
+}
+
+void LevelManager::drawLevelTransition()
+{
+    if (!m_fadingOut && !m_fadingIn)
+        return;
+    IrrlichtDevice* device = game.getDevice();
+    if (!device || !game.m_shaderManager)
+        return;
+    video::IVideoDriver* driver = device->getVideoDriver();
+    video::SMaterial material;
+    material.MaterialType = video::E_MATERIAL_TYPE(game.m_shaderManager->getCircleShader());
+    material.Lighting = false;
+    material.ZWriteEnable = false;
+    // Over everything already drawn, whatever the depth buffer holds.
+    material.ZBuffer = video::ECFN_ALWAYS;
+    material.BackfaceCulling = false;
+    driver->setMaterial(material);
+    // The wipe's material transforms its vertices: with the camera's matrices the
+    // quad would be a small square at the world origin, not the whole viewport.
+    const core::matrix4 view = driver->getTransform(video::ETS_VIEW);
+    const core::matrix4 projection = driver->getTransform(video::ETS_PROJECTION);
+    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+    driver->setTransform(video::ETS_VIEW, core::IdentityMatrix);
+    driver->setTransform(video::ETS_PROJECTION, core::IdentityMatrix);
+
+    // The whole viewport in -1..1; the circle material places it on screen itself.
+    const core::vector3df normal(0, 0, 1);
+    const video::SColor clear(0, 0, 0, 0);
+    const video::S3DVertex vertices[6] = {
+        video::S3DVertex(core::vector3df(-1, -1, 0), normal, clear, core::vector2df(0, 1)),
+        video::S3DVertex(core::vector3df(-1, 1, 0), normal, clear, core::vector2df(0, 0)),
+        video::S3DVertex(core::vector3df(1, 1, 0), normal, clear, core::vector2df(1, 0)),
+        video::S3DVertex(core::vector3df(1, -1, 0), normal, clear, core::vector2df(1, 1)),
+        video::S3DVertex(core::vector3df(-1, -1, 0), normal, clear, core::vector2df(0, 1)),
+        video::S3DVertex(core::vector3df(1, 1, 0), normal, clear, core::vector2df(1, 0)),
+    };
+    const u16 indices[6] = {0, 1, 2, 3, 4, 5};
+    driver->drawIndexedTriangleList(vertices, 6, indices, 2);
+    driver->setTransform(video::ETS_VIEW, view);
+    driver->setTransform(video::ETS_PROJECTION, projection);
+}
+
+void LevelManager::drawLoadingScreen()
+{
+    IrrlichtDevice* device = game.getDevice();
+    if (!device)
+        return;
+    video::IVideoDriver* driver = device->getVideoDriver();
+    if (!driver->beginScene(true, true, video::SColor(255, 0, 0, 0), video::SExposedVideoData(), nullptr))
+        return;
+    if (m_transitionContent)
+        m_transitionContent->draw();
+    driver->endScene();
+}

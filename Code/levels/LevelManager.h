@@ -3,6 +3,7 @@
 
 class LevelInfo;
 class DataSerializer;
+class TransitionContent;
 
 // The life of the current level: loading it (scene, player body, shadow light),
 // tearing it down, restarting it; the checkpoints and the save file.
@@ -15,7 +16,7 @@ public:
     irr::core::stringc m_saveFilePath{"TidelinSave.irr"};
     LevelInfo* m_levelInfo = nullptr;
     DataSerializer* m_dataSerializer = nullptr;
-    void* m_transitionContent = nullptr; // the between-level content comes with the video work
+    TransitionContent* m_transitionContent = nullptr; // the content on show; the level info owns it
     float m_transitionTime = 0.f;
     float m_transitionAlpha = 0.f;
     bool m_showingTransitionContent = false;
@@ -36,17 +37,35 @@ public:
     int restartLevel(bool forgetCheckpoints);
     // Replaces the shadow lights by one directional light.
     void createShadowLight(const irr::core::vector3df& position, const irr::core::vector3df& target);
-    // Writes the save file; false when there was nothing to save or the write failed.
+    // Writes the save file (through a temporary file); "NewGame" turns false only
+    // when the write succeeded.
     int saveLevel();
 
+    // Starts a level change: fade-out, the level's between-level content, the next
+    // level ("lost": failure screen, empty: credits). Needs the level info.
+    int transitionToNextLevel(const irr::core::stringc& nextLevel);
+    // Closes and reopens the iris on the same level.
+    void runFakeTransition();
+    // One logic step of the fades and the between-level content.
     virtual void update();
+    void onPreTransitionEnd(const irr::core::stringc& nextLevel);
+    void onTransitionContentEnd();
+    // The circle wipe over the frame while a fade runs.
     virtual void drawLevelTransition();
+    // One whole frame with the loading picture, put up before the next level loads.
+    void drawLoadingScreen();
+
+    // Checkpoints live in memory only; numbers count modulo 32.
+    void saveCheckPointLevel(int number, irr::core::vector3df position);
+    bool hasCheckPoint(int number) const;
 
     static const char* const FirstLevel;
     static const char* const SavedGameLevel;
     static const char* const DiningLevel;
     static const char* const DiningLevelGL;
     static const char* const EndLevel;
+    static const char* const MainMenuLevel;
+    static const char* const LostLevel;
 
     // Level names are equal when they match ignoring the case of A-Z.
     static bool sameLevelName(const irr::core::stringc& a, const irr::core::stringc& b);

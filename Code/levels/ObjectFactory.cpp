@@ -6,6 +6,7 @@
 #include "levels/PhysicsObject.h"
 #include "levels/SoundObject.h"
 #include "levels/SubLevelObject.h"
+#include "levels/VideoObject.h"
 #include "physics/TideBody.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
@@ -57,6 +58,9 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
     switch (u32(type)) {
     case u32(PHYSICS_OBJECT_ID):
         node = new PhysicsObject(parent, m_smgr, -1);
+        break;
+    case u32(VIDEO_OBJECT_ID):
+        node = new VideoObject(parent, m_smgr, -1);
         break;
     case u32(ADVANCED_PHYSICS_OBJECT_ID):
         node = new AdvancedPhysicsObject(parent, m_smgr, -1);

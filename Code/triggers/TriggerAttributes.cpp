@@ -10,6 +10,24 @@ void readString(io::IAttributes* in, const char* key, core::stringc& value)
         value = in->getAttributeAsString(key);
 }
 
+void readStringAfter(io::IAttributes* in, const char* key, const char* afterKey, core::stringc& value)
+{
+    const s32 count = s32(in->getAttributeCount());
+    s32 after = -1;
+    for (s32 i = 0; i < count; ++i)
+        if (core::stringc(in->getAttributeName(i)) == afterKey) {
+            after = i;
+            break;
+        }
+    if (after >= 0)
+        for (s32 i = after + 1; i < count; ++i)
+            if (core::stringc(in->getAttributeName(i)) == key) {
+                value = in->getAttributeAsString(i);
+                return;
+            }
+    readString(in, key, value);
+}
+
 void readFloat(io::IAttributes* in, const char* key, f32& value)
 {
     if (in->existsAttribute(key))

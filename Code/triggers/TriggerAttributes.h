@@ -10,6 +10,10 @@ void readFloat(irr::io::IAttributes* in, const char* key, irr::f32& value);
 void readInt(irr::io::IAttributes* in, const char* key, irr::s32& value);
 void readBool(irr::io::IAttributes* in, const char* key, bool& value);
 void readVector(irr::io::IAttributes* in, const char* key, irr::core::vector3df& value);
+// Reads the first `key` that comes after `afterKey` in the list (a key written twice,
+// once by the trigger and once by its event, each reader taking its own); without
+// one after it, the first `key` anywhere, when present.
+void readStringAfter(irr::io::IAttributes* in, const char* key, const char* afterKey, irr::core::stringc& value);
 // By the text of the value, compared exactly; a name outside the table reads as -1.
 void readEnum(irr::io::IAttributes* in, const char* key, const irr::c8* const* names, irr::s32& value);
 

@@ -169,7 +169,8 @@ void MajorObjectiveCompleteInfo::serializeOptions(io::IAttributes* out, io::SAtt
 
 void MajorObjectiveCompleteInfo::deserializeOptions(io::IAttributes* in, io::SAttributeReadWriteOptions*)
 {
-    readString(in, "MajorObjectiveName", m_majorObjectiveName);
+    // A trigger that waits for a major objective writes the same key before ours.
+    readStringAfter(in, "MajorObjectiveName", "OnTriggerEvent", m_majorObjectiveName);
 }
 
 MoveCameraInfo::MoveCameraInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_MOVE_CAMERA) {}

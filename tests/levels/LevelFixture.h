@@ -45,6 +45,16 @@ inline std::string scene(const std::string& nodes)
            "</attributes>\n" + nodes + "</irr_scene>\n";
 }
 
+// The save file's text in a folder: the engine writes it as UTF-32, the game's names are ASCII.
+inline std::string savedText(const testutil::TempFolder& folder)
+{
+    std::string text;
+    for (char ch : folder.read("TidelinSave.irr"))
+        if (ch != 0)
+            text += ch;
+    return text;
+}
+
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override

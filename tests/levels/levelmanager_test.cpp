@@ -44,15 +44,7 @@ protected:
         return "Bare.irr";
     }
 
-    // The save file's text: the engine writes it as UTF-32, the game's names are ASCII.
-    std::string savedText()
-    {
-        std::string text;
-        for (char ch : work.read("TidelinSave.irr"))
-            if (ch != 0)
-                text += ch;
-        return text;
-    }
+    std::string savedText() { return leveltest::savedText(work); }
 
     testutil::TempFolder work;
     LevelManager* lm = nullptr;

@@ -1,0 +1,38 @@
+#pragma once
+#include <irrlicht.h>
+
+class TheoraVideoClip;
+class VideoObject;
+
+// What the player sees between two levels: a full-screen video that can be
+// skipped after its first second, and a loading picture while the next level loads.
+// Owned by the level's info node; the level manager runs it.
+class TransitionContent {
+public:
+    TransitionContent(const irr::core::stringc& videoFileName, const irr::core::stringc& videoClipName);
+    ~TransitionContent();
+    TransitionContent(const TransitionContent&) = delete;
+    TransitionContent& operator=(const TransitionContent&) = delete;
+
+    // Begins a showing: plays the video, or is finished at once without one.
+    void init();
+    // One logic step of a showing.
+    void update();
+    // The loading picture over black, in the centred 4:3 area.
+    void draw();
+    // Takes effect at the next init.
+    void changeVideo(const irr::core::stringc& videoFileName, const irr::core::stringc& videoClipName);
+
+    irr::core::stringc m_videoFileName;
+    irr::core::stringc m_videoClipName;
+    TheoraVideoClip* m_clip = nullptr;
+    VideoObject* m_video = nullptr;
+    irr::f32 m_elapsed = 0.f;
+    irr::video::ITexture* m_loadingTexture = nullptr;
+    bool m_finished = false;
+
+    static const char* const LoadingPicture;
+
+private:
+    void finish();
+};
