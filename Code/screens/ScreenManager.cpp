@@ -7,7 +7,9 @@
 #include "screens/Screen_Credits.h"
 #include "screens/Screen_Main.h"
 #include "screens/Screen_Pause.h"
+#include "levels/LevelInfo.h"
 #include "levels/LevelManager.h"
+#include "levels/TransitionContent.h"
 #include "physics/ITideBodyNode.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Game.h"
@@ -100,18 +102,27 @@ void ScreenManager::update()
     Suspicion* suspicion = Suspicion::ofPlayer();
     // A level that is not a number does not compare as 100 or more.
     if (suspicion && suspicion->m_level >= 100.0f) {
-        suspicion->m_level -= suspicion->m_level;
         startLoseSequence();
+        if (Suspicion* still = Suspicion::ofPlayer())
+            still->m_level -= still->m_level;
     }
 }
 
 void ScreenManager::startLoseSequence()
 {
-    // The level fade and the game-over video come with the level transitions;
-    // until then the lost level ends on the failure screen at once.
-    if (game.m_levelManager)
-        game.m_levelManager->unloadLevel(false);
-    switchScreen(SCREEN_YOU_LOSE);
+    LevelManager* levels = game.m_levelManager;
+    LevelInfo* info = levels ? levels->m_levelInfo : nullptr;
+    if (!info) {
+        // A body without a level to fade out of: end on the failure screen at once.
+        if (levels)
+            levels->unloadLevel(false);
+        switchScreen(SCREEN_YOU_LOSE);
+        return;
+    }
+    // The level fades out, plays the game-over video and ends on the failure screen.
+    if (info->m_transitionContent)
+        info->m_transitionContent->changeVideo("Content/Videos/GameOver.ogg", "losing clip");
+    levels->transitionToNextLevel("lost");
 }
 
 bool ScreenManager::isEmpty() const { return m_currentState == SCREEN_GAME; }

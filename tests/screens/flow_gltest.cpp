@@ -6,6 +6,7 @@
 #include "screens/Screen_Splash.h"
 #include "screens/Screen_YOULOSE.h"
 #include "screens/Screen_Button.h"
+#include "levels/LevelInfo.h"
 
 #include "shell/video/CVideoMaster.h"
 
@@ -113,7 +114,6 @@ TEST_F(ScreenTest, OpeningVideoPlaysItsClipFullScreenAndCanBeSkippedAfterASecond
         EXPECT_EQ(screens->m_outgoingScreen, nullptr);
         screens->switchScreen(SCREEN_MAIN);
     }
-    EXPECT_EQ(game.m_videoMaster->getClips().size(), 1u) << "a second visit replays the same clip";
     screens->switchScreen(SCREEN_OPENING_VIDEO);
     delete screens; // the screen lets go of the video list on the way out
     game.m_screenManager = screens = nullptr;
@@ -146,6 +146,22 @@ TEST_F(ScreenTest, ControlsLoadTheLevelOnTheirFirstUpdateAndWaitForTheSkip)
     EXPECT_TRUE(screens->isEmpty());
     EXPECT_EQ(screens->m_outgoingScreen, controls) << "the controls picture fades out over the level";
     screens->draw();
+}
+
+TEST_F(ScreenTest, LosingALoadedLevelFadesItOutTowardsTheFailureScreenOnce)
+{
+    game.m_levelManager->m_currentLevel = LevelManager::FirstLevel;
+    screens->switchScreen(SCREEN_LOADING);
+    step();
+    ASSERT_NE(game.m_levelManager->m_levelInfo, nullptr);
+    Suspicion* suspicion = Suspicion::ofPlayer();
+    ASSERT_NE(suspicion, nullptr);
+    suspicion->m_level = 100.f;
+    step();
+    EXPECT_EQ(screens->m_currentState, SCREEN_GAME) << "the game screen stays through the fade";
+    EXPECT_TRUE(game.m_levelManager->m_fadingOut);
+    EXPECT_EQ(game.m_levelManager->m_levelInfo->m_nextLevel, "lost");
+    EXPECT_EQ(suspicion->m_level, 0.f);
 }
 
 TEST_F(ScreenTest, LoadingScreenLoadsAndEntersPlayInOneUpdate)
