@@ -20,7 +20,6 @@
 #include "render/ShaderManager.h"
 #include "screens/ScreenManager.h"
 
-#include <GL/glx.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +28,10 @@ using namespace irr;
 Game game;
 int restart = 0;
 std::string Game::s_workFolderOverride;
+
+// From libGL; declared here because Xlib's headers define a type named Screen,
+// which is also the game's screen class.
+extern "C" void (*glXGetProcAddressARB(const unsigned char* name))();
 
 namespace {
 const float kFrameStep = 0.0167f;
@@ -52,7 +55,7 @@ void enableVsync()
 {
     typedef int (*SwapIntervalMESA)(unsigned int);
     auto fn = reinterpret_cast<SwapIntervalMESA>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
+        glXGetProcAddressARB(reinterpret_cast<const unsigned char*>("glXSwapIntervalMESA")));
     if (fn)
         fn(1);
 }

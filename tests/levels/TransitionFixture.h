@@ -19,13 +19,13 @@ namespace leveltest {
 
 class RecordingScreens : public ScreenManager {
 public:
-    RecordingScreens() { m_current = SCREEN_GAME; }
+    RecordingScreens() { m_currentState = SCREEN_GAME; }
     void switchScreen(eScreenState screen) override
     {
         switches.push_back(screen);
         ScreenManager::switchScreen(screen);
     }
-    eScreenState current() const { return m_current; }
+    eScreenState current() const { return m_currentState; }
     std::vector<eScreenState> switches;
 };
 

@@ -1,0 +1,114 @@
+// Cost of the game screen's HUD: ScreenManager::update + draw on the game screen
+// with the suspicion meter and a steady crowd of ink blots, against an empty frame
+// measured in the same process. Run under a display (scripts/bench uses Xvfb).
+#include "BenchUtil.h"
+#include "physics/ITideBodyNode.h"
+#include "physics/PhysicsManager.h"
+#include "screens/ScreenManager.h"
+#include "screens/Screen_Game.h"
+#include "shell/Game.h"
+#include "shell/Timer.h"
+#include "triggers/Suspicion.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace irr;
+
+namespace {
+class BenchBody : public ITideBodyNode {
+public:
+    BenchBody() : ITideBodyNode(nullptr, nullptr, -1) {}
+    void render() override {}
+    const core::aabbox3df& getBoundingBox() const override { return m_box; }
+    ISuspicionMeter* getSuspicion() override { return &m_suspicion; }
+    Suspicion m_suspicion;
+    core::aabbox3df m_box{-1, -1, -1, 1, 1, 1};
+};
+
+template <class F> double medianMicros(int batches, int perBatch, F pass)
+{
+    std::vector<double> per;
+    for (int b = 0; b < batches; ++b) {
+        double t0 = bench::nowMs();
+        for (int i = 0; i < perBatch; ++i)
+            pass();
+        per.push_back((bench::nowMs() - t0) * 1000.0 / perBatch);
+    }
+    return bench::median(per);
+}
+}
+
+int main()
+{
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_screens needs a display (run it through scripts/bench)\n");
+        return 2;
+    }
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_OPENGL;
+    params.WindowSize = core::dimension2du(1024, 768);
+    params.LoggingLevel = ELL_ERROR;
+    IrrlichtDevice* device = createDeviceEx(params);
+    if (!device) {
+        std::fprintf(stderr, "could not open a window\n");
+        return 1;
+    }
+    game.m_device = device;
+    Game::enterWorkFolder(device->getFileSystem(), true);
+    game.m_screenWidth = 1024;
+    game.m_screenHeight = 768;
+    Game::computeLayout(1024, 768, game.m_aspectRatio, game.m_layoutLeft, game.m_layoutWidth);
+    game.m_frameTimer = new Timer(device, 0.0167f, L"Game");
+    game.m_frameTimer->m_deltaTime = 0.0167f;
+    game.m_physicsManager = new PhysicsManager();
+    game.m_screenManager = new ScreenManager(device->getGUIEnvironment());
+    BenchBody* body = new BenchBody();
+    game.m_player = body;
+    game.m_screenManager->switchScreen(SCREEN_GAME);
+    video::IVideoDriver* driver = device->getVideoDriver();
+
+    int frame = 0;
+    auto hudFrame = [&] {
+        // A rise every tenth step keeps some seventy blots on screen.
+        if (++frame % 10 == 0) {
+            if (body->m_suspicion.m_level > 60.f)
+                body->m_suspicion.m_level = 30.f;
+            body->m_suspicion.increase(3.f);
+        }
+        device->run();
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        game.m_screenManager->update();
+        game.m_screenManager->draw();
+        driver->endScene();
+    };
+    auto emptyFrame = [&] {
+        device->run();
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        driver->endScene();
+    };
+    for (int i = 0; i < 300; ++i)
+        hudFrame(); // reach the steady crowd
+    Screen_Game* screen = dynamic_cast<Screen_Game*>(game.m_screenManager->m_screens[SCREEN_GAME]);
+    const size_t blots = screen ? screen->m_splatters.size() : 0;
+
+    double empty = medianMicros(15, 40, emptyFrame);
+    double hud = medianMicros(15, 40, hudFrame);
+    double emptyAgain = medianMicros(15, 40, emptyFrame);
+    const double baseline = 0.5 * (empty + emptyAgain);
+
+    std::printf("blots on screen (steady):      %zu\n", blots);
+    std::printf("game screen update+draw frame: median %.1f us\n", hud);
+    std::printf("empty frame baseline:          median %.1f us\n", baseline);
+    std::printf("HUD frame / empty frame:       %.2fx\n", baseline > 0 ? hud / baseline : 0.0);
+
+    delete game.m_screenManager;
+    delete body;
+    game.m_player = nullptr;
+    delete game.m_physicsManager;
+    delete game.m_frameTimer;
+    device->drop();
+    game = Game();
+    return 0;
+}
