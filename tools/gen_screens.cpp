@@ -119,10 +119,11 @@ void controlsPictures()
     keyCap(img, 890.f, 450.f, 60.f, "R");
     labelText(img, 1000, 462, 34, "right foot", Ink);
 
-    keyCap(img, 150.f, 640.f, 60.f, "W");
-    keyCap(img, 80.f, 720.f, 60.f, "A");
-    keyCap(img, 220.f, 720.f, 60.f, "D");
-    keyCap(img, 150.f, 720.f, 60.f, "S");
+    // Narrow caps, so the row A S D sits side by side under W.
+    keyCap(img, 150.f, 640.f, 10.f, "W");
+    keyCap(img, 66.f, 720.f, 10.f, "A");
+    keyCap(img, 150.f, 720.f, 10.f, "S");
+    keyCap(img, 234.f, 720.f, 10.f, "D");
     labelText(img, 360, 700, 34, "turn and tilt the camera", Ink);
     keyCap(img, 890.f, 660.f, 220.f, "Space");
     labelText(img, 1180, 672, 34, "arms / feet", Ink);
