@@ -2,6 +2,7 @@
 // hulls) per object, body creation included, against the same file of plain engine
 // mesh nodes loaded in the same process. Headless: the null driver.
 #include "BenchUtil.h"
+#include "LevelBench.h"
 #include "levels/LevelManager.h"
 #include "levels/ObjectFactory.h"
 #include "levels/PhysicsObject.h"
@@ -84,22 +85,11 @@ int main()
     std::ofstream(gameFile) << level(true);
     std::ofstream(plainFile) << level(false);
 
-    SIrrlichtCreationParameters p;
-    p.DriverType = video::EDT_NULL;
-    p.LoggingLevel = ELL_ERROR;
-    IrrlichtDevice* device = createDeviceEx(p);
-    if (!device || !Game::enterWorkFolder(device->getFileSystem(), true)) {
-        std::fprintf(stderr, "could not set up the device and the content folder\n");
+    bench::HeadlessWorld world(true, false);
+    if (!world.ok())
         return 1;
-    }
-    game.m_device = device;
-    installEngineAdditions(device);
-    scene::ISceneManager* smgr = device->getSceneManager();
-    (new ObjectFactory(smgr))->drop();
-    game.m_physicsManager = new PhysicsManager();
-    game.m_objectiveManager = new ObjectiveManager();
-    game.m_effectHandler = new EffectHandler(device, core::dimension2du(0, 0), true, false, true);
-    game.m_levelManager = new LevelManager();
+    IrrlichtDevice* device = world.device;
+    scene::ISceneManager* smgr = world.smgr;
 
     // Warm the mesh cache first.
     perObject(smgr, plainFile);
@@ -116,18 +106,6 @@ int main()
     std::printf("  ratio                %.2f x baseline\n", plain > 0 ? objects / plain : 0.0);
     std::printf("  target               under 0.3 ms per object: %s\n", objects < 0.3 ? "met" : "NOT met");
 
-    game.m_levelManager->unloadLevel(true);
-    delete game.m_levelManager;
-    delete game.m_effectHandler;
-    delete game.m_objectiveManager;
-    smgr->clear();
-    delete game.m_physicsManager;
-    game.m_levelManager = nullptr;
-    game.m_effectHandler = nullptr;
-    game.m_objectiveManager = nullptr;
-    game.m_physicsManager = nullptr;
-    game.m_device = nullptr;
-    device->drop();
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }

@@ -3,6 +3,7 @@
 // activation, following its body, highlight). Measured against the bare physics
 // step of the same scene in the same process. Headless: the null driver.
 #include "BenchUtil.h"
+#include "LevelBench.h"
 #include "levels/PhysicsObject.h"
 #include "physics/PhysicsManager.h"
 #include "render/EffectHandler.h"
@@ -48,19 +49,11 @@ PhysicsObject* addObject(scene::ISceneManager* smgr, io::IFileSystem* fs, const 
 
 int main()
 {
-    SIrrlichtCreationParameters p;
-    p.DriverType = video::EDT_NULL;
-    p.LoggingLevel = ELL_ERROR;
-    IrrlichtDevice* device = createDeviceEx(p);
-    if (!device || !Game::enterWorkFolder(device->getFileSystem(), true)) {
-        std::fprintf(stderr, "could not set up the device and the content folder\n");
+    bench::HeadlessWorld world(false, false);
+    if (!world.ok())
         return 1;
-    }
-    game.m_device = device;
-    installEngineAdditions(device);
-    scene::ISceneManager* smgr = device->getSceneManager();
-    game.m_physicsManager = new PhysicsManager();
-    game.m_effectHandler = new EffectHandler(device, core::dimension2du(0, 0), true, false, true);
+    IrrlichtDevice* device = world.device;
+    scene::ISceneManager* smgr = world.smgr;
     Timer timer(nullptr, 0.f, L"bench");
     timer.m_deltaTime = 1.f / 60.f;
     timer.m_totalTime = 10.0;
@@ -96,13 +89,6 @@ int main()
                 bench::percentile(physicsUs, 0.99));
     std::printf("  ratio                %.3f x baseline\n", physics > 0 ? objects / physics : 0.0);
 
-    smgr->clear();
-    delete game.m_effectHandler;
-    delete game.m_physicsManager;
-    game.m_effectHandler = nullptr;
-    game.m_physicsManager = nullptr;
-    game.m_frameTimer = nullptr;
-    game.m_device = nullptr;
-    device->drop();
+    game.m_frameTimer = nullptr; // the timer lives on this stack frame
     return 0;
 }

@@ -2,6 +2,7 @@
 // tutorial) against loading the same level into an already empty scene, in the
 // same process. Headless: the null driver.
 #include "BenchUtil.h"
+#include "LevelBench.h"
 #include "levels/LevelManager.h"
 #include "levels/ObjectFactory.h"
 #include "physics/PhysicsManager.h"
@@ -47,23 +48,11 @@ double loadIntoEmptyScene(LevelManager* lm)
 
 int main()
 {
-    SIrrlichtCreationParameters p;
-    p.DriverType = video::EDT_NULL;
-    p.LoggingLevel = ELL_ERROR;
-    IrrlichtDevice* device = createDeviceEx(p);
-    if (!device || !Game::enterWorkFolder(device->getFileSystem(), true)) {
-        std::fprintf(stderr, "could not set up the device and the content folder\n");
+    bench::HeadlessWorld world(true, true);
+    if (!world.ok())
         return 1;
-    }
-    game.m_device = device;
-    installEngineAdditions(device);
-    scene::ISceneManager* smgr = device->getSceneManager();
-    (new ObjectFactory(smgr))->drop();
-    game.m_physicsManager = new PhysicsManager();
-    game.m_objectiveManager = new ObjectiveManager();
-    game.m_effectHandler = new EffectHandler(device, core::dimension2du(0, 0), true, false, true);
-    game.m_videoMaster = new CVideoMaster(device, false, 1);
-    game.m_levelManager = new LevelManager();
+    IrrlichtDevice* device = world.device;
+    scene::ISceneManager* smgr = world.smgr;
     LevelManager* lm = game.m_levelManager;
 
     lm->loadLevel(Level); // warm the file system and the allocators
@@ -77,19 +66,5 @@ int main()
     std::printf("  load into an empty scene       %.3f ms (baseline)\n", baseline);
     std::printf("  ratio                          %.2f x baseline\n", baseline > 0 ? change / baseline : 0.0);
 
-    lm->unloadLevel(true);
-    delete game.m_levelManager;
-    delete game.m_videoMaster;
-    delete game.m_effectHandler;
-    delete game.m_objectiveManager;
-    smgr->clear();
-    delete game.m_physicsManager;
-    game.m_levelManager = nullptr;
-    game.m_videoMaster = nullptr;
-    game.m_effectHandler = nullptr;
-    game.m_objectiveManager = nullptr;
-    game.m_physicsManager = nullptr;
-    game.m_device = nullptr;
-    device->drop();
     return 0;
 }
