@@ -202,4 +202,10 @@ std::string dejaVuFont(bool bold)
                 : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
+std::string dejaVuSerifFont(bool bold)
+{
+    return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
+                : "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+}
+
 }

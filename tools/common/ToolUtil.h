@@ -57,5 +57,6 @@ private:
 
 // A free TrueType font from fonts-dejavu-core.
 std::string dejaVuFont(bool bold);
+std::string dejaVuSerifFont(bool bold);
 
 }
