@@ -29,6 +29,9 @@ TempFolder::~TempFolder()
 
 void TempFolder::write(const std::string& name, const std::string& text) const
 {
+    // A file hard-linked from the build's content gets a file of its own, so the
+    // build's copy is never written through the link.
+    std::remove(file(name).c_str());
     std::ofstream out(file(name), std::ios::binary);
     out << text;
 }

@@ -1,5 +1,6 @@
 // Every level under Content/Levels/ loads headless, and every file it names exists.
 #include "levels/SceneTreeIterator.h"
+#include "levels/VideoObject.h"
 #include "LevelFixture.h"
 #include "triggers/TriggerInfo.h"
 #include "triggers/TriggerObject.h"
@@ -77,6 +78,8 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
             } else if (auto* s = dynamic_cast<SubLevelObject*>(n)) {
                 expectFile(s->m_subLevelFileName, what);
                 EXPECT_FALSE(s->getChildren().empty()) << what;
+            } else if (auto* v = dynamic_cast<VideoObject*>(n)) {
+                expectFile(v->m_videoFileName, what);
             } else if (auto* t = dynamic_cast<TriggerObject*>(n)) {
                 if (t->m_eventKind == TRIGGER_END_POPUP_SCREEN)
                     expectFile(t->m_popupScreen, what);
@@ -91,6 +94,28 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
         EXPECT_GT(physicsObjects, 0);
     }
     EXPECT_TRUE(sawTutorial);
+}
+
+TEST_F(ContentTest, TheEndSceneHasASpotForTheBodyAndTheCreditsClip)
+{
+    ASSERT_TRUE(smgr->loadScene(LevelManager::EndLevel, nullptr));
+    LevelInfo* info = game.m_levelManager->m_levelInfo;
+    ASSERT_NE(info, nullptr) << "the level info lies directly under the scene root";
+    EXPECT_EQ(info->getParent(), smgr->getRootSceneNode());
+    VideoObject* credits = nullptr;
+    for (SceneTreeIterator it; !it.End(); it.Next())
+        if (auto* v = dynamic_cast<VideoObject*>(*it.m_current))
+            if (v->m_videoClipName == "EndCredits")
+                credits = v;
+    ASSERT_NE(credits, nullptr);
+    // The credits end when the clip does: it must neither loop nor wait to be started.
+    EXPECT_FALSE(credits->m_loop);
+    EXPECT_TRUE(credits->m_startOnLoad);
+    EXPECT_EQ(credits->m_videoType, VIDEO_IN_3D_SPACE) << "the end scene stays in view";
+    // Something to stand on below the body's spot.
+    NxRay down(ToNxVec3(info->getAbsolutePosition()), NxVec3(0, -1, 0));
+    NxRaycastHit hit;
+    EXPECT_NE(game.m_physicsManager->m_pScene->raycastClosestShape(down, NX_STATIC_SHAPES, hit), nullptr);
 }
 
 }
