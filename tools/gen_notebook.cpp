@@ -36,12 +36,7 @@ std::string g_root;
 std::string g_levels;
 bool g_ok = true;
 
-void save(const std::string& rel, const tool::Image& img)
-{
-    const std::string file = g_root + "/" + rel;
-    tool::makeDirs(tool::dirOf(file));
-    g_ok = tool::writePng(file, img) && g_ok;
-}
+void save(const std::string& rel, const tool::Image& img) { g_ok = tool::writePngAt(g_root, rel, img) && g_ok; }
 
 // ---------------------------------------------------------------- text
 

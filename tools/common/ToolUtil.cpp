@@ -122,6 +122,13 @@ bool writePng(const std::string& file, const Image& image)
     return ok;
 }
 
+bool writePngAt(const std::string& root, const std::string& rel, const Image& image)
+{
+    const std::string file = root + "/" + rel;
+    makeDirs(dirOf(file));
+    return writePng(file, image);
+}
+
 GlyphRenderer::GlyphRenderer()
 {
     FT_Library lib = nullptr;

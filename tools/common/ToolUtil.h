@@ -27,6 +27,8 @@ struct Image {
 };
 
 bool writePng(const std::string& file, const Image& image);
+// Writes `image` at root/rel, making the folders on the way.
+bool writePngAt(const std::string& root, const std::string& rel, const Image& image);
 
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, float t);
 
