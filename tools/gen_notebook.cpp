@@ -437,9 +437,9 @@ void optionsPage()
 {
     // The widgets sit on it at fixed places: heading at the top left, nothing under them.
     tool::Image page(PageW, PageH, 0);
-    Pen title(true, true, 44), note(true, false, 24);
-    title.write(page, 30, 70, "Options", Ink);
-    underline(page, 30.f, float(30 + title.width("Options")), 88.f, 2.5f, Ink);
+    Pen title(true, true, 38), note(true, false, 24);
+    title.write(page, 24, 64, "Options", Ink);
+    underline(page, 24.f, float(24 + title.width("Options")), 80.f, 2.5f, Ink);
     note.write(page, 60, 840, "Changes count from when the notebook closes.", Pencil);
     save("Screens/Backgrounds/PausePages/OptionsPage.png", page);
 }
@@ -562,7 +562,7 @@ void checkAndDialog()
     boxOutline(dialog, 5.f, 5.f, 295.f, 145.f, 3.f, Ink);
     Pen pen(false, true, 24), small(false, false, 16);
     pen.centred(dialog, 50, "Restart the room?", Ink);
-    small.centred(dialog, 80, "You start again from the door.", Pencil);
+    small.centred(dialog, 80, "The room starts over.", Pencil);
     save("Screens/Backgrounds/ConfirmRestart.png", dialog);
 }
 

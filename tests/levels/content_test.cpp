@@ -1,6 +1,7 @@
 // Every level under Content/Levels/ loads headless, and every file it names exists.
 #include "levels/SceneTreeIterator.h"
 #include "levels/VideoObject.h"
+#include "screens/Screen_Pause.h"
 #include "LevelFixture.h"
 #include "triggers/TriggerInfo.h"
 #include "triggers/TriggerObject.h"
@@ -116,6 +117,29 @@ TEST_F(ContentTest, TheEndSceneHasASpotForTheBodyAndTheCreditsClip)
     NxRay down(ToNxVec3(info->getAbsolutePosition()), NxVec3(0, -1, 0));
     NxRaycastHit hit;
     EXPECT_NE(game.m_physicsManager->m_pScene->raycastClosestShape(down, NX_STATIC_SHAPES, hit), nullptr);
+}
+
+TEST_F(ContentTest, EveryNotebookPictureIsThere)
+{
+    game.m_screenWidth = 1024;
+    game.m_screenHeight = 768;
+    Game::computeLayout(1024, 768, game.m_aspectRatio, game.m_layoutLeft, game.m_layoutWidth);
+    testutil::LogCatcher log(device);
+    {
+        // The notebook loads its pictures, its pages' and the options widgets' when it is made.
+        Screen_Pause notebook;
+        for (const std::string& line : log.lines)
+            EXPECT_EQ(line.find("Could not"), std::string::npos) << line;
+        EXPECT_NE(notebook.m_background, nullptr);
+        for (int slot = 0; slot < Screen_Pause::PAGE_SLOTS; ++slot)
+            if (Screen_Pause::PagePictures[slot])
+                EXPECT_NE(notebook.m_pages[slot]->m_picture, nullptr) << slot;
+    }
+    // The pictures pages change to later.
+    expectFile(Screen_Pause_Page::MissionCompletePicture, "the mission-complete page");
+    for (int level = 0; level < LEVEL_COUNT; ++level)
+        if (const char* story = Screen_Pause_Page::storyPicture(eLevels(level)))
+            expectFile(story, "a story page");
 }
 
 }
