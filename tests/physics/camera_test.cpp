@@ -155,6 +155,25 @@ TEST_F(CameraTest, ResetKeyEndsManualTurningAndHurriesTheBlend)
     }
 }
 
+TEST_F(CameraTest, AfterTurningByHandTheResetKeySwingsTheCameraBackBehind)
+{
+    settleFeet();
+    run(3.f);
+    ASSERT_NEAR(camera->getPosition().Z, -10.f, 0.3f);
+    // D held for a second turns the camera about two radians around the body.
+    input->keys->hold(KeyD);
+    run(1.f);
+    input->keys->release(KeyD);
+    run(3.f);
+    EXPECT_GT(camera->getPosition().Z, -6.f) << "turned away and stays there";
+    input->keys->press(KeyE);
+    camera->update(Dt);
+    input->keys->step();
+    run(6.f);
+    EXPECT_NEAR(camera->getPosition().X, 0.f, 0.5f) << "back behind the body";
+    EXPECT_NEAR(camera->getPosition().Z, -10.f, 0.5f);
+}
+
 TEST_F(CameraTest, ARayHitStopsTheCameraInFrontOfAWall)
 {
     // A wall behind the body (at y 2) with its near face `gap` away. The camera
