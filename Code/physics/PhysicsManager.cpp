@@ -61,6 +61,9 @@ PhysicsManager::~PhysicsManager()
 {
     if (m_pPhysicsSDK && m_pScene)
         m_pPhysicsSDK->releaseScene(*m_pScene);
+    NxReleasePhysicsSDK(m_pPhysicsSDK);
+    m_pPhysicsSDK = nullptr;
+    m_pScene = nullptr;
     delete m_pCollisionReport;
     std::vector<NxActor*>().swap(m_actorsToRelease);
     std::vector<NxJoint*>().swap(m_jointsToRelease);
