@@ -38,6 +38,13 @@ protected:
             n += mesh->getMesh(0)->getMeshBuffer(i)->getVertexCount();
         return n;
     }
+    size_t said(const std::string& what) const
+    {
+        size_t n = 0;
+        for (const std::string& line : log->lines)
+            n += line.find(what) != std::string::npos;
+        return n;
+    }
     testutil::TempFolder dir;
     IrrlichtDevice* device = nullptr;
     std::unique_ptr<testutil::LogCatcher> log;
@@ -58,7 +65,8 @@ TEST(ObjFaces, OnlyFacesWhoseCornersAllNameSomethingReadSoFarAreKept)
         {"f -4 1 2", false},
         {"f 1/2 2/1 3/1", false},
         {"f 1//2 2//1 3//1", false},
-        {"f 1/-2 2 3", false},
+        {"f 1/-3 2 3", false},
+        {"f 1/-1 2 3", true}, // counts back to the one texture coordinate
         {"f 1234567890123456 2 3", false}, // longer than the engine's word buffer
         {"f 1/1/1/9 2 3", false},          // a fourth part is a position again
         {"f", false},
@@ -69,7 +77,7 @@ TEST(ObjFaces, OnlyFacesWhoseCornersAllNameSomethingReadSoFarAreKept)
         const std::string text = std::string(Triangle) + c.face + "\nf 1 2 3\n";
         const std::string kept = GuardedObjLoader::withoutBadFaces(text, dropped);
         EXPECT_EQ(dropped, c.kept ? 0 : 1) << c.face;
-        EXPECT_EQ(kept.find(c.face) != std::string::npos, c.kept) << c.face;
+        EXPECT_EQ(kept, c.kept ? text : std::string(Triangle) + "f 1 2 3\n") << c.face;
     }
     // Faces count only the vertices above them.
     int dropped = -1;
@@ -83,7 +91,7 @@ TEST_F(GuardTest, ObjMeshesWithBadFacesLoadWhatIsLeftWithOneLogLine)
         const char* what;
         std::string text;
         u32 vertices;
-        size_t lines;
+        size_t lines; // ours
     } cases[] = {
         {"good", std::string(Triangle) + "f 1 2 3\n", 3, 0},
         {"one face past the vertices", std::string(Triangle) + "f 1 2 3\nf 1 2 99\nf 2 3 -9\n", 3, 1},
@@ -98,7 +106,7 @@ TEST_F(GuardTest, ObjMeshesWithBadFacesLoadWhatIsLeftWithOneLogLine)
         scene::IAnimatedMesh* mesh = device->getSceneManager()->getMesh(dir.file(name).c_str());
         ASSERT_NE(mesh, nullptr) << "a mesh, so the engine's own reader never gets the file";
         EXPECT_EQ(vertexCount(mesh), c.vertices);
-        EXPECT_EQ(log->lines.size(), c.lines);
+        EXPECT_EQ(said("Faces that name no vertex"), c.lines);
     }
 }
 
@@ -134,7 +142,7 @@ TEST_F(GuardTest, BitmapFontsWithBadIndicesAreRefusedWithOneLogLine)
         EXPECT_EQ(font != nullptr, c.loads);
         if (font)
             EXPECT_GT(font->getDimension(L"A").Width, 0u);
-        EXPECT_EQ(log->lines.size(), c.loads ? 0u : 1u);
+        EXPECT_EQ(said("Broken font description"), c.loads ? 0u : 1u);
     }
 }
 

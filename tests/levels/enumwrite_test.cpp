@@ -36,7 +36,9 @@ TEST_F(EnumWriteTest, UnknownValuesWriteAnEmptyNameWithTheWholeTable)
         for (const char* key : c.keys) {
             ASSERT_TRUE(out->existsAttribute(key)) << key;
             EXPECT_EQ(out->getAttributeAsString(key), "") << key;
-            EXPECT_GE(out->getAttributeAsEnumerationLiterals(key).size(), 2u) << key << ": the table goes along";
+            core::array<core::stringc> literals;
+            out->getAttributeEnumerationLiteralsOfEnumeration(key, literals);
+            EXPECT_GE(literals.size(), 2u) << key << ": the table goes along";
         }
         // Read back, the value is still unknown and writes the same again.
         node->deserializeAttributes(out);

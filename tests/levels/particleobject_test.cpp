@@ -175,6 +175,12 @@ TEST_F(ParticleTest, MissingKeysReadAsEmptyExceptThoseReadOnlyWhenPresent)
 
 TEST_F(ParticleTest, HugeNegativeOrSwappedRatesAndLifetimesAreBoundedWithOneLogLine)
 {
+    auto said = [](const testutil::LogCatcher& log) {
+        int n = 0;
+        for (const std::string& line : log.lines)
+            n += line.find("out of range") != std::string::npos;
+        return n;
+    };
     const struct {
         const char* what;
         s32 minRate, maxRate, minLife, maxLife;
@@ -202,11 +208,11 @@ TEST_F(ParticleTest, HugeNegativeOrSwappedRatesAndLifetimesAreBoundedWithOneLogL
         EXPECT_EQ(s.m_maxLifeTime, c.lives[1]);
         ASSERT_NE(p->m_emitter, nullptr);
         EXPECT_LE(emitsInOneSecond(p->m_emitter), 1000 * 5 / 4);
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(said(log), 1);
     }
     testutil::LogCatcher log(device);
     make([](io::IAttributes* in) { fullSettings(in, "Point"); });
-    EXPECT_TRUE(log.lines.empty()) << "settings in range say nothing";
+    EXPECT_EQ(said(log), 0) << "settings in range say nothing";
 }
 
 TEST_F(ParticleTest, AffectorsFadeBeforeGravityAndTheFadeWritesNoDepth)

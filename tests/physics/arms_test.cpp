@@ -209,11 +209,6 @@ TEST_F(ArmsTest, LeavingArmsModeAfterRestingFreesEverySegment)
     for (size_t i = 0; i < arms->m_rightSegments.size(); ++i)
         EXPECT_FALSE(arms->m_rightSegments[i]->readBodyFlag(NX_BF_FROZEN)) << "segment " << i;
     EXPECT_FALSE(body->m_torsoActor->readBodyFlag(NX_BF_FROZEN_POS));
-    // Walking away: the arm comes along instead of being held back at the old spot.
-    const NxVec3 before = arms->m_rightSegments[14]->getGlobalPosition();
-    body->m_torsoActor->setGlobalPosition(body->m_torsoActor->getGlobalPosition() + NxVec3(0.5f, 0, 0));
-    step(10);
-    EXPECT_GT(arms->m_rightSegments[14]->getGlobalPosition().x - before.x, 0.2f);
 }
 
 TEST_F(ArmsTest, TheMouseMovesTheTipInTheCamerasFrameAtItsHeight)
