@@ -103,6 +103,9 @@ void PhysicsManager::CreateScene()
     desc.maxIter = 8;
     desc.timeStepMethod = NX_TIMESTEP_FIXED;
     desc.flags = 76;
+    // With physics off the level change does not clear the old scene: it goes here.
+    if (m_pScene)
+        m_pPhysicsSDK->releaseScene(*m_pScene);
     m_pScene = m_pPhysicsSDK->createScene(desc);
     if (!m_pScene)
         return;

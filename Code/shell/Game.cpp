@@ -101,8 +101,12 @@ int runProgram()
 int Game::init()
 {
     setDevice();
-    if (!m_device)
+    if (!m_device) {
+        // main ends here: nothing of this run is left.
+        deleteAndClear(m_config);
+        deleteAndClear(m_frameTimer);
         return -1;
+    }
     setupWorkDirectory();
     installEngineAdditions(m_device);
 
