@@ -84,7 +84,17 @@ int countTopLevelWindows()
     return int(count);
 }
 
-<<<<<<< HEAD
+bool resizeWindow(unsigned long window, int width, int height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XResizeWindow(display, Window(window), unsigned(width), unsigned(height));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 namespace {
 // The GL driver is loaded when a window opens and unloaded when its display
 // closes; what it keeps for the process then shows at exit as leaks from an
@@ -110,17 +120,6 @@ struct KeepGLDriverLoaded {
                 return;
     }
 } keepGLDriverLoaded;
-=======
-bool resizeWindow(unsigned long window, int width, int height)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XResizeWindow(display, Window(window), unsigned(width), unsigned(height));
-    XSync(display, False);
-    XCloseDisplay(display);
-    return true;
->>>>>>> main
 }
 
 irr::IrrlichtDevice* createWindowDevice(const irr::SIrrlichtCreationParameters& params)
