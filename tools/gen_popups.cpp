@@ -1,4 +1,4 @@
-// Generates the tutorial's pop-up cards "Screens/Popups/<name>.png": paper cards
+// Generates the levels' pop-up cards "Screens/Popups/<name>.png": paper cards
 // for a 768-pixel-high screen with a title, a small picture and room below the
 // title for the card's message, which the game writes on it.
 #include "ToolUtil.h"
@@ -31,7 +31,8 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
 {
     tool::Image img(W, H, 0);
     roundedCard(img, 0xf2f4ead6u, accent);
-    // The icon at the left: a crate, an eye, a figure or a star.
+    // The icon at the left: a figure, an eye, crates, a star, a doll, a window,
+    // marbles or a moon.
     const float ix = 60.f, iy = 62.f;
     switch (icon) {
     case 0:
@@ -51,6 +52,30 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
             for (float x = ix - 16; x <= ix + 16; x += 1.f)
                 img.capsule(x, y0 - 11, x, y0 + 11, 1.f, k == 2 ? accent : 0xff9a6b3cu);
         }
+        break;
+    case 4:
+        img.capsule(ix - 20, iy + 40, ix + 20, iy + 40, 6, accent);
+        img.capsule(ix - 20, iy + 40, ix, iy + 2, 6, accent);
+        img.capsule(ix + 20, iy + 40, ix, iy + 2, 6, accent);
+        img.disc(ix, iy - 12, 14, 0xfff4cfaeu);
+        img.disc(ix, iy - 18, 12, 0xff7a4a26u);
+        break;
+    case 5:
+        for (float x = ix - 24; x <= ix + 24; x += 1.f)
+            img.capsule(x, iy - 28, x, iy + 28, 1.f, 0xff24406eu);
+        img.capsule(ix, iy - 28, ix, iy + 28, 3, 0xfff8f8f0u);
+        img.capsule(ix - 24, iy, ix + 24, iy, 3, 0xfff8f8f0u);
+        img.disc(ix + 12, iy - 14, 5, 0xfff6f0d0u);
+        break;
+    case 6:
+        img.disc(ix - 14, iy + 12, 11, accent);
+        img.disc(ix + 12, iy + 16, 9, 0xff2a70c8u);
+        img.disc(ix + 2, iy - 10, 10, 0xff58b060u);
+        img.disc(ix - 17, iy + 8, 3, 0xfff8f8f0u);
+        break;
+    case 7:
+        img.disc(ix, iy, 26, 0xfff6e8a0u);
+        img.disc(ix + 12, iy - 8, 24, 0xf2f4ead6u);
         break;
     default:
         for (int k = 0; k < 5; ++k) {
@@ -76,5 +101,13 @@ int main(int argc, char** argv)
     ok = card(dir, "Suspicion.png", "Stay unseen", 0xffb8433au, 1) && ok;
     ok = card(dir, "Stack.png", "Stack the crates", 0xff4f8a3bu, 2) && ok;
     ok = card(dir, "Done.png", "Well done", 0xffd49a1fu, 3) && ok;
+    // The kids' room.
+    ok = card(dir, "KidsIntro.png", "The lost doll", 0xffd86a94u, 4) && ok;
+    ok = card(dir, "KidsWindow.png", "By the window", 0xffb8433au, 5) && ok;
+    ok = card(dir, "KidsArms.png", "Arms mode", 0xff3b7ea1u, 0) && ok;
+    ok = card(dir, "KidsFound.png", "Found her!", 0xff4f8a3bu, 4) && ok;
+    ok = card(dir, "KidsMarbles.png", "Marbles!", 0xffe05a4fu, 6) && ok;
+    ok = card(dir, "KidsAsleep.png", "Sleep tight", 0xff24406eu, 7) && ok;
+    ok = card(dir, "KidsCareful.png", "Too loud!", 0xffb8433au, 1) && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
-// Generates the game's sounds into "Audio/": short mono effects and the four
-// layers of the music loop, all synthesised here and written as Ogg Vorbis.
+// Generates the game's sounds into "Audio/": short mono effects, a few level
+// sounds and the four layers of the music loop, all synthesised here and
+// written as Ogg Vorbis.
 #include "ToolUtil.h"
 
 #include <vorbis/vorbisenc.h>
@@ -221,6 +222,12 @@ const std::vector<Effect>& effects()
         {"clock.ogg", 1.f,
          {{0, 2100, 1900, 0.4f, 0.0005f, 0.008f, 0}, {0.5f, 1700, 1550, 0.35f, 0.0005f, 0.008f, 0}},
          {{28, 0.15f, 0.6f, 0.0005f, 0.004f, 0}}},
+        // the kids' room: a toy drum's boom and a rubber squeak
+        {"kids_drum.ogg", 0.6f,
+         {{0, 130, 70, 0.9f, 0.002f, 0.15f, 0}, {0, 260, 140, 0.2f, 0.002f, 0.05f, 0}},
+         {{29, 0.35f, 0.35f, 0.001f, 0.03f, 0}}},
+        {"kids_squeak.ogg", 0.35f, {{0, 900, 1500, 0.4f, 0.02f, 0.2f, 0.08f}, {0.15f, 1500, 800, 0.3f, 0.01f, 0.1f, 0.08f}},
+         {}},
     };
     return list;
 }
@@ -298,6 +305,41 @@ Wave musicArea()
     return w;
 }
 
+// ---------------------------------------------------------------- level loops
+
+// A music box: plucked high notes of a slow lullaby, 4.8 s round.
+Wave musicBox()
+{
+    const float beat = 0.4f;
+    const int tune[12] = {79, 76, 76, 77, 74, 74, 72, 74, 76, 77, 79, 79};
+    Wave w(size_t(beat * 12 * kRate), 0.f);
+    for (int n = 0; n < 12; ++n) {
+        size_t start = size_t(float(n) * beat * kRate);
+        float f = midi(tune[n]);
+        for (size_t i = 0; i < size_t(1.2f * kRate); ++i) {
+            float t = float(i) / kRate;
+            float s = std::sin(2 * kPi * f * t) + 0.3f * std::sin(2 * kPi * 3.f * f * t);
+            w[(start + i) % w.size()] += 0.3f * std::exp(-t / 0.35f) * std::min(1.f, t / 0.002f) * s;
+        }
+    }
+    return w;
+}
+
+// A clockwork toy train: four chuffs of steam a round and the whirr of its spring.
+Wave trainChuff()
+{
+    Wave w(size_t(1.2f * kRate), 0.f);
+    Rng r(31);
+    float y = 0.f;
+    for (size_t i = 0; i < w.size(); ++i) {
+        float t = float(i) / kRate;
+        float u = std::fmod(t, 0.3f);
+        y += 0.25f * (r.next() - y);
+        w[i] = 0.6f * y * std::exp(-u / 0.06f) + 0.05f * std::sin(2 * kPi * 95.f * t) * (0.6f + 0.4f * std::sin(2 * kPi * 7.f * t));
+    }
+    return w;
+}
+
 void normalise(Wave& w, float peak)
 {
     float m = 0.f;
@@ -331,7 +373,9 @@ int main(int argc, char** argv)
         Wave (*make)();
         float peak;
     };
-    const Layer layers[] = {{"music_base.ogg", musicBase, 0.5f},
+    const Layer layers[] = {{"kids_musicbox.ogg", musicBox, 0.5f},
+                            {"kids_train.ogg", trainChuff, 0.6f},
+                            {"music_base.ogg", musicBase, 0.5f},
                             {"music_tension.ogg", musicTension, 0.4f},
                             {"music_progress.ogg", musicProgress, 0.3f},
                             {"music_area.ogg", musicArea, 0.35f}};

@@ -1,9 +1,13 @@
-// Generates the test room's pictures under "Models/Room/Textures/": floor tiles,
-// plaster wall, crate planks and table wood, 128 x 128 each.
+// Generates the rooms' pictures: the test room's under "Models/Room/Textures/"
+// (floor tiles, plaster wall, crate planks and table wood, 128 x 128 each) and the
+// kids' room's under "Models/Kids/Textures/".
 #include "ToolUtil.h"
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 const int S = 128;
@@ -89,6 +93,281 @@ tool::Image transBlue()
         c = 0x803060ffu;
     return img;
 }
+
+// ---------------------------------------------------------------- shared patterns
+
+// Soft two-tone noise over the whole picture.
+tool::Image mottled(std::uint32_t light, std::uint32_t dark, float amount, int seed, int size = S)
+{
+    tool::Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float n = 0.6f * hashNoise(x / 8, y / 8, seed) + 0.4f * hashNoise(x, y, seed + 1);
+            img.px[size_t(y * size + x)] = tool::mix(light, dark, amount * n);
+        }
+    return img;
+}
+
+// Bands of colours, `width` pixels each, across x (vertical) or y (horizontal).
+tool::Image stripes(const std::vector<std::uint32_t>& colours, int width, bool vertical, int size = S)
+{
+    tool::Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int band = (vertical ? x : y) / width;
+            std::uint32_t c = colours[size_t(band) % colours.size()];
+            img.px[size_t(y * size + x)] = tool::mix(c, 0xff000000u, 0.05f * hashNoise(x, y, 9));
+        }
+    return img;
+}
+
+// Squares of colours in turn, like a patchwork.
+tool::Image patches(const std::vector<std::uint32_t>& colours, int cell, int seed)
+{
+    tool::Image img(S, S);
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+            int cx = x / cell, cy = y / cell;
+            std::uint32_t c = colours[size_t(hashNoise(cx, cy, seed) * 997.f) % colours.size()];
+            bool seam = x % cell == 0 || y % cell == 0;
+            img.px[size_t(y * S + x)] = seam ? tool::mix(c, 0xffffffffu, 0.6f) : c;
+        }
+    return img;
+}
+
+// Round dots on a ground, in a staggered grid.
+void dots(tool::Image& img, std::uint32_t colour, int spacing, float radius)
+{
+    for (int gy = 0; gy <= img.h / spacing; ++gy)
+        for (int gx = 0; gx <= img.w / spacing; ++gx) {
+            float cx = float(gx * spacing) + (gy % 2 ? spacing / 2.f : 0.f);
+            img.disc(cx, float(gy * spacing), radius, colour);
+        }
+}
+
+// A five-pointed star.
+void star(tool::Image& img, float cx, float cy, float r, std::uint32_t colour)
+{
+    for (int k = 0; k < 5; ++k) {
+        float a = float(k) * 2.f * 3.14159265f / 5.f - 1.5708f;
+        img.capsule(cx, cy, cx + r * std::cos(a), cy + r * std::sin(a), r * 0.22f, colour);
+    }
+    img.disc(cx, cy, r * 0.4f, colour);
+}
+
+// A square frame `width` pixels wide around the edge.
+void border(tool::Image& img, int width, std::uint32_t colour)
+{
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            if (x < width || y < width || x >= img.w - width || y >= img.h - width)
+                img.px[size_t(y * img.w + x)] = colour;
+}
+
+// ---------------------------------------------------------------- the kids' room
+
+tool::Image letterBlock(std::uint32_t ground, std::uint32_t ink, const char* letter)
+{
+    tool::Image img = mottled(ground, tool::mix(ground, 0xff000000u, 0.3f), 0.5f, 21);
+    border(img, 8, 0xfff4e9d0u);
+    tool::GlyphRenderer font;
+    if (font.open(tool::dejaVuFont(true), 96)) {
+        int w = font.textWidth(letter);
+        font.drawText(img, (S - w) / 2, 100, letter, ink);
+    }
+    return img;
+}
+
+tool::Image nightWindow()
+{
+    tool::Image img(S, S);
+    img.verticalGradient(0xff0b1633u, 0xff24406eu);
+    for (int i = 0; i < 40; ++i)
+        img.disc(hashNoise(i, 1, 30) * S, hashNoise(i, 2, 30) * S * 0.8f, 0.6f + hashNoise(i, 3, 30), 0xffeef2ffu);
+    img.disc(90.f, 30.f, 12.f, 0xfff6f0d0u);
+    img.disc(96.f, 26.f, 11.f, 0xff13204au);
+    return img;
+}
+
+tool::Image rug()
+{
+    static const std::uint32_t bands[] = {0xffe05a4fu, 0xfff0a040u, 0xfff2dc5cu, 0xff7cc46au, 0xff5aa0d8u,
+                                          0xff9a78c8u};
+    tool::Image img(S, S);
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+            float d = std::hypot(float(x) - S / 2.f, float(y) - S / 2.f);
+            std::uint32_t c = bands[size_t(d / 11.f) % 6];
+            img.px[size_t(y * S + x)] = tool::mix(c, 0xffffffffu, 0.15f * hashNoise(x / 2, y / 2, 33));
+        }
+    return img;
+}
+
+tool::Image track()
+{
+    tool::Image img(64, 64, 0xff8a6a48u);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            bool sleeper = (y / 8) % 2 == 0;
+            std::uint32_t c = sleeper ? 0xff6e4c2eu : 0xffb89c74u;
+            if ((x > 10 && x < 16) || (x > 48 && x < 54))
+                c = 0xffc0c4c8u;
+            img.px[size_t(y * 64 + x)] = c;
+        }
+    return img;
+}
+
+tool::Image bubble()
+{
+    tool::Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float hue = 0.5f + 0.5f * std::sin(float(x + y) * 0.15f);
+            img.px[size_t(y * 64 + x)] = tool::mix(0x60a8e0ffu, 0x70f0b0ffu, hue);
+        }
+    img.disc(20.f, 20.f, 7.f, 0xd0ffffffu);
+    return img;
+}
+
+tool::Image marble()
+{
+    tool::Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float swirl = std::sin(float(x) * 0.2f + 3.f * std::sin(float(y) * 0.15f));
+            img.px[size_t(y * 64 + x)] = tool::mix(0xff2a70c8u, 0xffe8f4ffu, 0.5f + 0.5f * swirl);
+        }
+    return img;
+}
+
+tool::Image doorPanels(std::uint32_t light, std::uint32_t dark)
+{
+    tool::Image img(S, S);
+    planks(img, light, dark, 128, 40);
+    for (int py : {12, 70})
+        for (int y = py; y < py + 46; ++y)
+            for (int x = 16; x < S - 16; ++x)
+                if (y == py || y == py + 45 || x == 16 || x == S - 17)
+                    img.px[size_t(y * S + x)] = tool::mix(dark, 0xff000000u, 0.3f);
+    return img;
+}
+
+struct Picture {
+    const char* name;
+    std::function<tool::Image()> make;
+};
+
+bool writeAll(const std::string& dir, const std::vector<Picture>& pictures)
+{
+    if (!tool::makeDirs(dir))
+        return false;
+    bool ok = true;
+    for (const Picture& p : pictures)
+        ok = tool::writePng(dir + "/" + p.name, p.make()) && ok;
+    return ok;
+}
+
+std::vector<Picture> kidsRoom()
+{
+    return {
+        {"Floor.png", [] { tool::Image i(S, S); planks(i, 0xffdcb88cu, 0xffb48a5au, 16, 11); return i; }},
+        {"Wallpaper.png",
+         [] {
+             tool::Image i = mottled(0xffcfe6dcu, 0xffb9d6cbu, 0.6f, 12);
+             for (int k = 0; k < 4; ++k)
+                 star(i, 20.f + 64.f * float(k % 2), 24.f + 64.f * float(k / 2), 7.f, 0xfff8eeb8u);
+             dots(i, 0xffeaf4efu, 32, 2.f);
+             return i;
+         }},
+        {"Paint.png", [] { return mottled(0xfff3f0e6u, 0xffd8d2c2u, 0.4f, 13); }},
+        {"BedWood.png", [] { tool::Image i(S, S); planks(i, 0xfff2eee2u, 0xffd0c8b4u, 32, 14); return i; }},
+        {"Quilt.png", [] { return patches({0xfff4a6a0u, 0xfff6d08au, 0xff9fd4b0u, 0xff9cc4ecu, 0xffd8b4e8u}, 32, 15); }},
+        {"Pillow.png", [] { return stripes({0xfff8f8f4u, 0xfff8f8f4u, 0xffbcd8f0u}, 8, false); }},
+        {"ToyBox.png",
+         [] {
+             tool::Image i = stripes({0xff3f7fc8u, 0xff3f7fc8u, 0xff3f7fc8u, 0xfff2d24au}, 10, true);
+             star(i, 64.f, 64.f, 22.f, 0xfff8f4e0u);
+             return i;
+         }},
+        {"Wardrobe.png",
+         [] {
+             tool::Image i = mottled(0xfff2e4b0u, 0xffdcc890u, 0.5f, 16);
+             border(i, 10, 0xffc8b078u);
+             return i;
+         }},
+        {"NightWindow.png", nightWindow},
+        {"Curtain.png", [] { return stripes({0xfff4b8c8u, 0xfffaf0f2u}, 12, true); }},
+        {"Rug.png", rug},
+        {"Track.png", track},
+        {"Train.png",
+         [] {
+             tool::Image i = stripes({0xffc8302cu, 0xffc8302cu, 0xffc8302cu, 0xff202020u, 0xffe8c040u}, 8, false);
+             return i;
+         }},
+        {"Wheel.png", [] { return mottled(0xff303030u, 0xff101010u, 0.8f, 17); }},
+        {"BlockA.png", [] { return letterBlock(0xffe85a50u, 0xfffff6e8u, "A"); }},
+        {"BlockB.png", [] { return letterBlock(0xff4a9ad8u, 0xfffff6e8u, "B"); }},
+        {"BlockC.png", [] { return letterBlock(0xff58b060u, 0xfffff6e8u, "C"); }},
+        {"Ball.png", [] { return stripes({0xffe03a32u, 0xfffaf6eeu, 0xff2f6fd0u, 0xfffaf6eeu}, 16, true); }},
+        {"Drum.png",
+         [] {
+             tool::Image i = stripes({0xffd8342eu, 0xfff4f0e8u}, 64, false);
+             for (int x = 0; x < S; x += 16)
+                 i.capsule(float(x), 30.f, float(x + 8), 98.f, 2.f, 0xffe8c040u);
+             return i;
+         }},
+        {"DrumSkin.png",
+         [] {
+             tool::Image i = mottled(0xfff0e4c8u, 0xffd8c8a0u, 0.4f, 18);
+             i.disc(64.f, 64.f, 20.f, 0xffc8b890u);
+             return i;
+         }},
+        {"Crayon.png", [] { return stripes({0xff3aa04au, 0xff3aa04au, 0xff3aa04au, 0xfff4f0d8u}, 12, false); }},
+        {"Boat.png", [] { return stripes({0xfff2c030u, 0xffe04a30u}, 24, false); }},
+        {"DollDress.png",
+         [] {
+             tool::Image i = mottled(0xfff08cb0u, 0xffd86a94u, 0.4f, 19);
+             dots(i, 0xfffff4f8u, 16, 2.5f);
+             return i;
+         }},
+        {"DollFace.png", [] { return mottled(0xfff4cfaeu, 0xffe8b894u, 0.3f, 20); }},
+        {"DollHair.png", [] { return stripes({0xff7a4a26u, 0xff5e361au, 0xff8c5a30u}, 3, true); }},
+        {"Bubble.png", bubble},
+        {"Marble.png", marble},
+        {"PlayMat.png",
+         [] {
+             tool::Image i = patches({0xff7cc46au, 0xfff2dc5cu, 0xff5aa0d8u, 0xffe05a4fu}, 64, 22);
+             return i;
+         }},
+        {"Pad.png",
+         [] {
+             tool::Image i = mottled(0xffd83a30u, 0xffa82a22u, 0.5f, 23);
+             i.disc(64.f, 64.f, 40.f, 0xfffff4e8u);
+             i.disc(64.f, 64.f, 30.f, 0xffe84a40u);
+             return i;
+         }},
+        {"Star.png",
+         [] {
+             tool::Image i(S, S, 0xff1c2a54u);
+             star(i, 64.f, 64.f, 52.f, 0xfff8e070u);
+             return i;
+         }},
+        {"Door.png", [] { return doorPanels(0xffc89a6au, 0xff9a6a3eu); }},
+        {"MusicBox.png",
+         [] {
+             tool::Image i = mottled(0xffa82630u, 0xff701820u, 0.6f, 24);
+             border(i, 6, 0xffe0b84au);
+             return i;
+         }},
+        {"LampShade.png", [] { return stripes({0xfff6ecd2u, 0xffeedfbcu}, 6, true); }},
+        {"Brass.png",
+         [] {
+             tool::Image i(S, S);
+             i.verticalGradient(0xfff0d080u, 0xff9a7430u);
+             return i;
+         }},
+    };
+}
 }
 
 int main(int argc, char** argv)
@@ -104,5 +383,6 @@ int main(int argc, char** argv)
               tool::writePng(dir + "/Crate.png", crate()) && tool::writePng(dir + "/Wood.png", wood());
     const std::string editor = std::string(argv[1]) + "/Models/Editor";
     ok = ok && tool::makeDirs(editor) && tool::writePng(editor + "/TransBlue.png", transBlue());
+    ok = writeAll(std::string(argv[1]) + "/Models/Kids/Textures", kidsRoom()) && ok;
     return ok ? 0 : 1;
 }

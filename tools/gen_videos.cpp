@@ -22,15 +22,24 @@ float note(float t, float start, float length, float freq, float amp)
     return amp * env * (std::sin(2 * kPi * freq * u) + 0.3f * std::sin(4 * kPi * freq * u));
 }
 
-void copyOut(const tool::Image& img, std::uint32_t* argb) { std::copy(img.px.begin(), img.px.end(), argb); }
+// Encodes a clip whose frames `paint(image, frame, t)` draws into a fresh picture,
+// t running from 0 to 1 over the clip.
+template <class Paint, class Sound>
+bool animate(const std::string& file, const tool::ClipSpec& spec, Paint paint, Sound sound)
+{
+    auto draw = [&](int f, std::uint32_t* out) {
+        tool::Image img(spec.width, spec.height);
+        paint(img, f, float(f) / float(spec.frames));
+        std::copy(img.px.begin(), img.px.end(), out);
+    };
+    return tool::writeTheoraClip(file, spec, draw, sound);
+}
 
 // Dusk over the water: a moon rises, a paper boat drifts across, waves roll.
 bool cutScene(const std::string& file)
 {
     const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
-    auto draw = [&](int f, std::uint32_t* out) {
-        float t = float(f) / float(spec.frames);
-        tool::Image img(spec.width, spec.height);
+    auto paint = [&](tool::Image& img, int f, float t) {
         img.verticalGradient(tool::mix(0xff1a2250u, 0xff05070fu, t), tool::mix(0xffd08050u, 0xff402040u, t));
         img.disc(480.f, 260.f - 170.f * t, 34.f, 0xfff4ecd0u);
         for (int y = 250; y < spec.height; ++y)
@@ -43,7 +52,6 @@ bool cutScene(const std::string& file)
         img.capsule(bx - 40.f, by, bx + 40.f, by, 9.f, 0xfff0f0f0u);
         img.capsule(bx, by - 45.f, bx, by, 3.f, 0xffe0e0e0u);
         img.capsule(bx + 2.f, by - 40.f, bx + 30.f, by - 8.f, 3.f, 0xffe8e8e8u);
-        copyOut(img, out);
     };
     const float melody[] = {392.f, 440.f, 523.25f, 587.33f, 523.25f, 440.f, 392.f, 329.63f};
     auto sound = [&](int, long i) {
@@ -53,28 +61,57 @@ bool cutScene(const std::string& file)
             s += note(t, n * 0.5f, 0.45f, melody[n], 0.25f);
         return s + note(t, 0.f, 4.f, 196.f, 0.08f);
     };
-    return tool::writeTheoraClip(file, spec, draw, sound);
+    return animate(file, spec, paint, sound);
+}
+
+// The kids' room falls asleep: a bed under the window, the doll on the pillow,
+// stars coming out one by one while a music box plays.
+bool kidsAsleep(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
+    auto paint = [&](tool::Image& img, int, float t) {
+        img.verticalGradient(tool::mix(0xff3a5a78u, 0xff0a1428u, t), tool::mix(0xff6a7a88u, 0xff142036u, t));
+        // The window and its stars.
+        img.fillRect(380, 40, 560, 170, tool::mix(0xff6080a8u, 0xff0b1633u, t));
+        for (int k = 0; k < 12; ++k)
+            if (t * 12.f > float(k))
+                img.disc(395.f + float((k * 53) % 150), 55.f + float((k * 37) % 100), 2.5f, 0xfff8f0c0u);
+        // The bed, the pillow, the doll asleep.
+        img.fillRect(90, 230, 470, 245, 0xfff2eee2u);
+        img.fillRect(90, 245, 470, 300, 0xff9cc4ecu);
+        img.capsule(110.f, 225.f, 170.f, 225.f, 14.f, 0xfffafaf4u);
+        img.disc(150.f, 216.f, 16.f, 0xfff4cfaeu);
+        img.capsule(170.f, 232.f, 260.f, 232.f, 16.f, 0xffd86a94u);
+        // A night light glowing brighter.
+        img.disc(520.f, 260.f, 10.f + 8.f * t, tool::mix(0xff806040u, 0xfffff0a0u, t));
+    };
+    const float tune[8] = {1567.98f, 1318.51f, 1318.51f, 1396.91f, 1174.66f, 1174.66f, 1046.5f, 1174.66f};
+    auto sound = [&](int, long i) {
+        float t = float(i) / float(spec.rate);
+        float s = 0.f;
+        for (int n = 0; n < 8; ++n)
+            s += note(t, n * 0.55f, 0.5f, tune[n], 0.18f);
+        return s;
+    };
+    return animate(file, spec, paint, sound);
 }
 
 // The lights go out: red fading to black while a lantern falls.
 bool gameOver(const std::string& file)
 {
     const tool::ClipSpec spec = tool::ClipSpec::of(320, 240, 72, 1, 20);
-    auto draw = [&](int f, std::uint32_t* out) {
-        float t = float(f) / float(spec.frames);
-        tool::Image img(spec.width, spec.height);
+    auto paint = [&](tool::Image& img, int, float t) {
         img.verticalGradient(tool::mix(0xff901818u, 0xff000000u, t), tool::mix(0xff300808u, 0xff000000u, t));
         float y = 30.f + 170.f * t * t;
         img.capsule(160.f, y - 14.f, 160.f, y + 14.f, 10.f, tool::mix(0xffffd070u, 0xff403010u, t));
         img.disc(160.f, y, 5.f, tool::mix(0xffffffe0u, 0xff202020u, t));
-        copyOut(img, out);
     };
     auto sound = [&](int, long i) {
         float t = float(i) / float(spec.rate);
         return note(t, 0.f, 0.9f, 330.f, 0.3f) + note(t, 0.9f, 0.9f, 262.f, 0.3f) +
                note(t, 1.8f, 1.2f, 196.f, 0.3f);
     };
-    return tool::writeTheoraClip(file, spec, draw, sound);
+    return animate(file, spec, paint, sound);
 }
 
 }
@@ -90,7 +127,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gen_videos: cannot make %s\n", dir.c_str());
         return 1;
     }
-    if (!cutScene(dir + "/CutScene1.ogg") || !gameOver(dir + "/GameOver.ogg")) {
+    if (!cutScene(dir + "/CutScene1.ogg") || !gameOver(dir + "/GameOver.ogg") ||
+        !kidsAsleep(dir + "/CutSceneKids.ogg")) {
         std::fprintf(stderr, "gen_videos: encoding failed\n");
         return 1;
     }
