@@ -32,7 +32,7 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
     tool::Image img(W, H, 0);
     roundedCard(img, 0xf2f4ead6u, accent);
     // The icon at the left: a figure, an eye, crates, a star, a doll, a window,
-    // marbles or a moon.
+    // marbles, a moon, a plate with its glass, or a notebook.
     const float ix = 60.f, iy = 62.f;
     switch (icon) {
     case 0:
@@ -77,6 +77,19 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
         img.disc(ix, iy, 26, 0xfff6e8a0u);
         img.disc(ix + 12, iy - 8, 24, 0xf2f4ead6u);
         break;
+    case 8:
+        img.disc(ix - 6, iy + 8, 26, 0xff3a68b8u);
+        img.disc(ix - 6, iy + 8, 21, 0xfffcfcf8u);
+        img.capsule(ix + 26, iy - 30, ix + 26, iy + 30, 2, 0xff8a96a0u);
+        img.capsule(ix + 18, iy - 30, ix + 34, iy - 30, 3, accent);
+        break;
+    case 9:
+        for (float x = ix - 22; x <= ix + 22; x += 1.f)
+            img.capsule(x, iy - 26, x, iy + 26, 1.f, 0xfff8f4e4u);
+        for (int k = 0; k < 5; ++k)
+            img.capsule(ix - 14, iy - 14 + float(k) * 8, ix + 14, iy - 14 + float(k) * 8, 1.5f, 0xff8a96a0u);
+        img.capsule(ix - 22, iy - 26, ix - 22, iy + 26, 3, accent);
+        break;
     default:
         for (int k = 0; k < 5; ++k) {
             float a = float(k) * 2.f * 3.14159265f / 5.f - 1.5708f;
@@ -109,5 +122,11 @@ int main(int argc, char** argv)
     ok = card(dir, "KidsMarbles.png", "Marbles!", 0xffe05a4fu, 6) && ok;
     ok = card(dir, "KidsAsleep.png", "Sleep tight", 0xff24406eu, 7) && ok;
     ok = card(dir, "KidsCareful.png", "Too loud!", 0xffb8433au, 1) && ok;
+    // The dining room.
+    ok = card(dir, "DiningIntro.png", "Set the table", 0xff8a1c2cu, 8) && ok;
+    ok = card(dir, "DiningSaved.png", "Progress saved", 0xff4f8a3bu, 9) && ok;
+    ok = card(dir, "DiningGlass.png", "Handle with care", 0xff3b7ea1u, 8) && ok;
+    ok = card(dir, "DiningDone.png", "The table is set", 0xffd49a1fu, 3) && ok;
+    ok = card(dir, "DiningCareful.png", "Too loud!", 0xffb8433au, 1) && ok;
     return ok ? 0 : 1;
 }

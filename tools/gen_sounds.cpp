@@ -226,6 +226,12 @@ const std::vector<Effect>& effects()
         {"kids_drum.ogg", 0.6f,
          {{0, 130, 70, 0.9f, 0.002f, 0.15f, 0}, {0, 260, 140, 0.2f, 0.002f, 0.05f, 0}},
          {{29, 0.35f, 0.35f, 0.001f, 0.03f, 0}}},
+        // the dining room: a match striking and the candle catching; a mantel clock's loop
+        {"dining_candle.ogg", 0.8f, {{0.12f, 180, 120, 0.25f, 0.05f, 0.3f, 0.1f}},
+         {{32, 0.7f, 0.6f, 0.002f, 0.06f, 0}, {33, 0.35f, 0.08f, 0.1f, 0.3f, 0.5f}}},
+        {"dining_clock.ogg", 2.f,
+         {{0, 1500, 1400, 0.35f, 0.0005f, 0.01f, 0}, {1.f, 1300, 1220, 0.3f, 0.0005f, 0.01f, 0}},
+         {{34, 0.1f, 0.5f, 0.0005f, 0.004f, 0}}},
         {"kids_squeak.ogg", 0.35f, {{0, 900, 1500, 0.4f, 0.02f, 0.2f, 0.08f}, {0.15f, 1500, 800, 0.3f, 0.01f, 0.1f, 0.08f}},
          {}},
     };

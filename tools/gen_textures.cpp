@@ -1,6 +1,7 @@
 // Generates the rooms' pictures: the test room's under "Models/Room/Textures/"
-// (floor tiles, plaster wall, crate planks and table wood, 128 x 128 each) and the
-// kids' room's under "Models/Kids/Textures/".
+// (floor tiles, plaster wall, crate planks and table wood, 128 x 128 each), the
+// kids' room's under "Models/Kids/Textures/" and the dining room's under
+// "Models/Dining/Textures/".
 #include "ToolUtil.h"
 
 #include <cmath>
@@ -368,6 +369,141 @@ std::vector<Picture> kidsRoom()
          }},
     };
 }
+
+// ---------------------------------------------------------------- the dining room
+
+// Concentric rings around the picture's centre, `width` pixels each.
+tool::Image rings(const std::vector<std::uint32_t>& colours, float width)
+{
+    tool::Image img(S, S);
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+            float d = std::hypot(float(x) - S / 2.f, float(y) - S / 2.f);
+            img.px[size_t(y * S + x)] = colours[std::min(colours.size() - 1, size_t(d / width))];
+        }
+    return img;
+}
+
+tool::Image damask()
+{
+    tool::Image img = mottled(0xff2e5a48u, 0xff234838u, 0.5f, 41);
+    for (int k = 0; k < 4; ++k) {
+        float cx = 32.f + 64.f * float(k % 2), cy = 32.f + 64.f * float(k / 2);
+        for (int p = 0; p < 4; ++p) {
+            float a = float(p) * 1.5708f;
+            img.capsule(cx, cy, cx + 14.f * std::cos(a), cy + 14.f * std::sin(a), 4.f, 0xffc8b070u);
+        }
+        img.disc(cx, cy, 5.f, 0xff2e5a48u);
+    }
+    return img;
+}
+
+tool::Image parquet()
+{
+    tool::Image img(S, S);
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+            // Herringbone-ish blocks: alternate the grain direction per square.
+            int bx = x / 32, by = y / 32;
+            bool across = (bx + by) % 2 == 0;
+            int along = across ? x : y, plank = (across ? y : x) % 32 / 8;
+            float grain = 0.5f + 0.5f * std::sin(float(along) * 0.3f + 5.f * hashNoise(bx, by * 7 + plank, 42));
+            std::uint32_t c = tool::mix(0xffa8703cu, 0xff7a4a22u, 0.4f * grain + 0.2f * hashNoise(x, y, 43));
+            if ((across ? y : x) % 8 == 0)
+                c = tool::mix(c, 0xff000000u, 0.35f);
+            img.px[size_t(y * S + x)] = c;
+        }
+    return img;
+}
+
+tool::Image eveningWindow()
+{
+    tool::Image img(S, S);
+    img.verticalGradient(0xff3a2a5au, 0xffe08a50u);
+    img.fillRect(0, 100, S, S, 0xff2a2030u);
+    // The lane's lamp post and its glow.
+    img.capsule(30.f, 70.f, 30.f, 128.f, 2.f, 0xff181818u);
+    img.disc(30.f, 68.f, 10.f, 0x80fff0b0u);
+    img.disc(30.f, 68.f, 4.f, 0xfffff4d0u);
+    // The house across the lane with a lit window: the neighbours.
+    img.fillRect(70, 76, 120, 104, 0xff3a3040u);
+    img.fillRect(84, 84, 98, 96, 0xfff8d880u);
+    return img;
+}
+
+tool::Image newsprint()
+{
+    tool::Image img = mottled(0xffe8e4d8u, 0xffd0ccc0u, 0.4f, 44);
+    tool::GlyphRenderer font;
+    if (font.open(tool::dejaVuFont(true), 18))
+        font.drawText(img, 8, 22, "EVENING TIDE", 0xff202020u);
+    for (int line = 0; line < 10; ++line)
+        for (int x = 8 + (line % 3) * 4; x < S - 8 - (line % 2) * 20; ++x)
+            for (int y = 34 + line * 9; y < 37 + line * 9; ++y)
+                img.px[size_t(y * S + x)] = hashNoise(x / 3, line, 45) > 0.2f ? 0xff6a6a6au : 0xffe8e4d8u;
+    return img;
+}
+
+tool::Image china()
+{
+    tool::Image img = mottled(0xfff8f8f4u, 0xffe8ecf0u, 0.3f, 46);
+    for (int k = 0; k < 6; ++k) {
+        float cx = 20.f + float((k * 47) % 100), cy = 20.f + float((k * 71) % 100);
+        for (int p = 0; p < 5; ++p) {
+            float a = float(p) * 1.2566f;
+            img.disc(cx + 7.f * std::cos(a), cy + 7.f * std::sin(a), 4.f, 0xff3a68b8u);
+        }
+        img.disc(cx, cy, 3.f, 0xfff2d24au);
+    }
+    return img;
+}
+
+std::vector<Picture> diningRoom()
+{
+    return {
+        {"Parquet.png", parquet},
+        {"Wallpaper.png", damask},
+        {"Paint.png", [] { return mottled(0xfff4f0e4u, 0xffdcd6c4u, 0.4f, 47); }},
+        {"TableWood.png", [] { tool::Image i(S, S); planks(i, 0xff6a3a1eu, 0xff4a2410u, 32, 48); return i; }},
+        {"Tablecloth.png",
+         [] {
+             tool::Image i = mottled(0xfffaf8f2u, 0xffeeeae0u, 0.3f, 49);
+             border(i, 4, 0xffe0d8c4u);
+             return i;
+         }},
+        {"Sideboard.png", [] { return doorPanels(0xff8a5a30u, 0xff5e3818u); }},
+        {"ChairWood.png", [] { tool::Image i(S, S); planks(i, 0xff7a4a26u, 0xff52300eu, 64, 50); return i; }},
+        {"Cushion.png", [] { return stripes({0xff8a1c2cu, 0xff741624u}, 8, true); }},
+        {"Porcelain.png", [] { return rings({0xfffcfcf8u, 0xfff4f4f0u, 0xfff8f8f4u, 0xfff0f0ecu, 0xff3a68b8u, 0xfffcfcf8u,
+                                             0xff3a68b8u, 0xfffcfcf8u}, 8.f); }},
+        {"Glass.png",
+         [] {
+             tool::Image i(64, 64, 0x70d8ecf4u);
+             i.capsule(14.f, 8.f, 14.f, 56.f, 3.f, 0xc0ffffffu);
+             return i;
+         }},
+        {"Brass.png",
+         [] {
+             tool::Image i(S, S);
+             i.verticalGradient(0xfff0d080u, 0xff9a7430u);
+             return i;
+         }},
+        {"Wax.png", [] { return mottled(0xfffaf2dcu, 0xffeee0c0u, 0.3f, 51); }},
+        {"Newsprint.png", newsprint},
+        {"Door.png", [] { return doorPanels(0xffb07a4au, 0xff804e26u); }},
+        {"EveningWindow.png", eveningWindow},
+        {"Curtain.png", [] { return stripes({0xff7a1424u, 0xff8e1c2eu, 0xff6a0e1cu}, 6, true); }},
+        {"Gilt.png",
+         [] {
+             tool::Image i = stripes({0xffe8c45au, 0xffc89a30u, 0xfff4dc84u}, 5, false);
+             return i;
+         }},
+        {"Placemat.png", [] { return patches({0xffd8b880u, 0xffc8a468u}, 8, 52); }},
+        {"China.png", china},
+        {"Wicker.png", [] { return patches({0xffc8a060u, 0xffa87c40u, 0xffb89050u}, 6, 53); }},
+        {"Dark.png", [] { return mottled(0xff2a2624u, 0xff1a1816u, 0.6f, 54); }},
+    };
+}
 }
 
 int main(int argc, char** argv)
@@ -384,5 +520,6 @@ int main(int argc, char** argv)
     const std::string editor = std::string(argv[1]) + "/Models/Editor";
     ok = ok && tool::makeDirs(editor) && tool::writePng(editor + "/TransBlue.png", transBlue());
     ok = writeAll(std::string(argv[1]) + "/Models/Kids/Textures", kidsRoom()) && ok;
+    ok = writeAll(std::string(argv[1]) + "/Models/Dining/Textures", diningRoom()) && ok;
     return ok ? 0 : 1;
 }

@@ -96,6 +96,63 @@ bool kidsAsleep(const std::string& file)
     return animate(file, spec, paint, sound);
 }
 
+// The dining table, set: two plates, two glasses, the candle flickering, as
+// the light outside fades and a car's headlights sweep the window.
+bool tableSet(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
+    auto paint = [&](tool::Image& img, int f, float t) {
+        img.verticalGradient(tool::mix(0xff5a3a30u, 0xff20140cu, t), tool::mix(0xff2e5a48u, 0xff101c18u, t));
+        img.fillRect(250, 40, 390, 150, tool::mix(0xffe08a50u, 0xff241a30u, t));
+        // Headlights sweeping the window late in the clip.
+        if (t > 0.6f)
+            img.disc(250.f + 300.f * (t - 0.6f), 100.f, 30.f, 0x60fff4c0u);
+        img.fillRect(60, 230, 580, 300, 0xfffaf8f2u);
+        for (float x : {200.f, 440.f}) {
+            img.disc(x, 250.f, 34.f, 0xff3a68b8u);
+            img.disc(x, 250.f, 28.f, 0xfffcfcf8u);
+            img.capsule(x + 50.f, 200.f, x + 50.f, 240.f, 3.f, 0xffc8d8e0u);
+            img.capsule(x + 38.f, 190.f, x + 62.f, 190.f, 10.f, 0xffc8d8e0u);
+        }
+        img.capsule(320.f, 170.f, 320.f, 240.f, 7.f, 0xfffaf2dcu);
+        img.disc(320.f, 160.f + std::sin(float(f) * 0.9f) * 2.f, 7.f, 0xffffc040u);
+    };
+    const float tune[6] = {523.25f, 659.26f, 783.99f, 659.26f, 698.46f, 880.f};
+    auto sound = [&](int, long i) {
+        float t = float(i) / float(spec.rate);
+        float s = note(t, 0.f, 4.f, 130.81f, 0.08f);
+        for (int n = 0; n < 6; ++n)
+            s += note(t, n * 0.6f, 0.55f, tune[n], 0.2f);
+        return s;
+    };
+    return animate(file, spec, paint, sound);
+}
+
+// The photo frame's slideshow: the couple's pictures through the years, each
+// fading into the next. Silent, looping on the frame.
+bool photoFrame(const std::string& file)
+{
+    tool::ClipSpec spec = tool::ClipSpec::of(256, 192, 192, 0, 20);
+    auto paint = [&](tool::Image& img, int, float t) {
+        const int slides = 4;
+        float pos = t * float(slides);
+        int k = int(pos) % slides;
+        float fade = std::min(1.f, std::max(0.f, (pos - float(int(pos))) * 6.f - 5.f));
+        const std::uint32_t skies[slides] = {0xff9cc4ecu, 0xfff0c890u, 0xffd8e8d0u, 0xffe8b0b8u};
+        img.verticalGradient(tool::mix(skies[k], skies[(k + 1) % slides], fade), 0xfff8f4e8u);
+        // Two figures side by side, a little older on each slide.
+        const float grey = float(k) / float(slides - 1);
+        for (float x : {100.f, 156.f}) {
+            img.capsule(x, 120.f, x, 175.f, 18.f, x < 128.f ? 0xff3a5a8au : 0xffb8433au);
+            img.disc(x, 95.f, 16.f, 0xfff4cfaeu);
+            img.disc(x, 84.f, 15.f, tool::mix(0xff5e361au, 0xffd8d8d8u, grey));
+        }
+        img.disc(128.f, 40.f, 10.f, 0xfffff4c0u);
+    };
+    auto sound = [&](int, long) { return 0.f; };
+    return animate(file, spec, paint, sound);
+}
+
 // The lights go out: red fading to black while a lantern falls.
 bool gameOver(const std::string& file)
 {
@@ -128,7 +185,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!cutScene(dir + "/CutScene1.ogg") || !gameOver(dir + "/GameOver.ogg") ||
-        !kidsAsleep(dir + "/CutSceneKids.ogg")) {
+        !kidsAsleep(dir + "/CutSceneKids.ogg") || !tableSet(dir + "/CutSceneDining.ogg") ||
+        !photoFrame(dir + "/PhotoFrame.ogg")) {
         std::fprintf(stderr, "gen_videos: encoding failed\n");
         return 1;
     }

@@ -188,12 +188,26 @@ protected:
         }
         leftButtonEvent = MouseKeyboardManager::STATE_PRESSED;
         play();
-        // Held: the hand is pulled onto its target and grabs on touch.
-        for (int i = 0; i < limit && !target->m_isGrabbed; ++i)
+        // Held, the mouse lifts or lowers the hand to the object's height; near
+        // it the hand is pulled onto it and grabs on touch.
+        for (int i = 0; i < limit && !target->m_isGrabbed; ++i) {
+            const float dy = target->getAbsolutePosition().Y - b->m_arms->getRightArmTipPosition().y;
+            moveMouse(0, dy > 0.4f ? 3 : dy < -0.4f ? -3 : 0);
             play();
+        }
+        moveMouse(0, 0);
         leftButtonEvent = MouseKeyboardManager::STATE_RELEASED;
         play();
         return target->m_isGrabbed;
+    }
+    // Mouse motion the input reads every step until changed: x to the right,
+    // y upward (the pointer moving up the screen).
+    void moveMouse(int dx, int dy)
+    {
+        keys->m_prevMouseX = 100;
+        keys->m_mouseX = 100 + dx;
+        keys->m_prevMouseY = 100 + dy;
+        keys->m_mouseY = 100;
     }
     // Lets go of what the arm holds and returns to feet mode.
     void letGo()

@@ -118,12 +118,12 @@ TEST_F(KidsRoom, CarelessPlayIsHeardAndTheFloorFightsBack)
     // (the hand near it may mark it first and take one bump's worth).
     ASSERT_TRUE(carryBodyTo(0.f, -4.f));
     PhysicsObject* drum = object("Drum");
-    place(drum, core::vector3df(0.f, 0.7f, -1.f));
+    place(drum, core::vector3df(0.f, 1.f, -1.f));
     const float before = suspicion();
     for (int bump = 0; bump < 3; ++bump) {
         ASSERT_TRUE(carryBodyTo(0.f, 0.f));
         ASSERT_TRUE(carryBodyTo(0.f, -4.f));
-        place(drum, core::vector3df(0.f, 0.7f, -1.f), 200);
+        place(drum, core::vector3df(0.f, 1.f, -1.f), 200);
     }
     EXPECT_GE(suspicion() - before, drum->m_suspiciousAmount - 1e-3f);
     EXPECT_LE(suspicion() - before, 3 * drum->m_suspiciousAmount + 1e-3f);
