@@ -32,7 +32,7 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
     tool::Image img(W, H, 0);
     roundedCard(img, 0xf2f4ead6u, accent);
     // The icon at the left: a figure, an eye, crates, a star, a doll, a window,
-    // marbles, a moon, a plate with its glass, or a notebook.
+    // marbles, a moon, a plate with its glass, a notebook, a door or headlights.
     const float ix = 60.f, iy = 62.f;
     switch (icon) {
     case 0:
@@ -90,6 +90,17 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
             img.capsule(ix - 14, iy - 14 + float(k) * 8, ix + 14, iy - 14 + float(k) * 8, 1.5f, 0xff8a96a0u);
         img.capsule(ix - 22, iy - 26, ix - 22, iy + 26, 3, accent);
         break;
+    case 10:
+        for (float x = ix - 18; x <= ix + 18; x += 1.f)
+            img.capsule(x, iy - 30, x, iy + 30, 1.f, 0xff2e5a40u);
+        img.disc(ix + 10, iy + 2, 4, 0xffd8b060u);
+        img.capsule(ix - 12, iy - 22, ix + 12, iy - 22, 4, accent);
+        break;
+    case 11:
+        img.disc(ix - 14, iy, 12, 0xfffff0b0u);
+        img.disc(ix + 14, iy, 12, 0xfffff0b0u);
+        img.capsule(ix - 30, iy + 16, ix + 30, iy + 16, 6, accent);
+        break;
     default:
         for (int k = 0; k < 5; ++k) {
             float a = float(k) * 2.f * 3.14159265f / 5.f - 1.5708f;
@@ -128,5 +139,12 @@ int main(int argc, char** argv)
     ok = card(dir, "DiningGlass.png", "Handle with care", 0xff3b7ea1u, 8) && ok;
     ok = card(dir, "DiningDone.png", "The table is set", 0xffd49a1fu, 3) && ok;
     ok = card(dir, "DiningCareful.png", "Too loud!", 0xffb8433au, 1) && ok;
+    // The front hall.
+    ok = card(dir, "HallIntro.png", "Coming home", 0xff2e5a40u, 11) && ok;
+    ok = card(dir, "HallHide.png", "Now hide!", 0xff4f8a3bu, 10) && ok;
+    ok = card(dir, "HallNotReady.png", "Not yet", 0xffd49a1fu, 10) && ok;
+    ok = card(dir, "HallHurry.png", "Hurry!", 0xffb8433au, 11) && ok;
+    ok = card(dir, "HallCaught.png", "Caught!", 0xffb8433au, 1) && ok;
+    ok = card(dir, "HallCareful.png", "Too loud!", 0xffb8433au, 1) && ok;
     return ok ? 0 : 1;
 }

@@ -232,6 +232,20 @@ const std::vector<Effect>& effects()
         {"dining_clock.ogg", 2.f,
          {{0, 1500, 1400, 0.35f, 0.0005f, 0.01f, 0}, {1.f, 1300, 1220, 0.3f, 0.0005f, 0.01f, 0}},
          {{34, 0.1f, 0.5f, 0.0005f, 0.004f, 0}}},
+        // the front hall: a grandfather clock's slow tick-tock, the porch light's switch,
+        // umbrellas rattling in their stand, keys turning in the lock
+        {"hall_clock.ogg", 2.f,
+         {{0, 900, 850, 0.4f, 0.0005f, 0.015f, 0}, {1.f, 760, 720, 0.35f, 0.0005f, 0.015f, 0}},
+         {{35, 0.12f, 0.4f, 0.0005f, 0.006f, 0}}},
+        {"hall_switch.ogg", 0.12f, {{0, 2600, 1800, 0.5f, 0.0005f, 0.008f, 0}}, {{36, 0.4f, 0.8f, 0.0003f, 0.004f, 0}}},
+        {"hall_umbrella.ogg", 0.7f,
+         {{0, 610, 600, 0.3f, 0.001f, 0.15f, 0}, {0.06f, 930, 920, 0.25f, 0.001f, 0.12f, 0},
+          {0.13f, 450, 445, 0.25f, 0.001f, 0.1f, 0}},
+         {{37, 0.3f, 0.6f, 0.001f, 0.08f, 0.5f}}},
+        {"hall_keys.ogg", 1.2f,
+         {{0, 3200, 3150, 0.15f, 0.001f, 0.05f, 0}, {0.08f, 4100, 4050, 0.12f, 0.001f, 0.04f, 0},
+          {0.17f, 3600, 3550, 0.13f, 0.001f, 0.05f, 0}, {0.8f, 220, 160, 0.6f, 0.002f, 0.06f, 0}},
+         {{38, 0.25f, 0.7f, 0.002f, 0.25f, 0.6f}}},
         {"kids_squeak.ogg", 0.35f, {{0, 900, 1500, 0.4f, 0.02f, 0.2f, 0.08f}, {0.15f, 1500, 800, 0.3f, 0.01f, 0.1f, 0.08f}},
          {}},
     };
@@ -346,6 +360,26 @@ Wave trainChuff()
     return w;
 }
 
+// A car turning into the lane: an engine's hum rising and fading as it stops,
+// then a door shutting.
+Wave carArrives()
+{
+    Wave w(size_t(3.f * kRate), 0.f);
+    Rng r(39);
+    float phase = 0.f, y = 0.f;
+    for (size_t i = 0; i < w.size(); ++i) {
+        float t = float(i) / kRate;
+        float loud = t < 1.2f ? t / 1.2f : std::max(0.f, 1.f - (t - 1.2f) / 0.8f);
+        float f = 55.f + 25.f * std::min(1.f, t / 1.2f) - 15.f * std::max(0.f, t - 1.2f);
+        phase += 2 * kPi * f / kRate;
+        y += 0.1f * (r.next() - y);
+        w[i] = loud * (0.4f * std::sin(phase) + 0.2f * std::sin(2.f * phase) + 0.3f * y);
+        if (t > 2.5f)
+            w[i] += 0.8f * std::exp(-(t - 2.5f) / 0.05f) * std::sin(2 * kPi * 90.f * t);
+    }
+    return w;
+}
+
 void normalise(Wave& w, float peak)
 {
     float m = 0.f;
@@ -380,6 +414,7 @@ int main(int argc, char** argv)
         float peak;
     };
     const Layer layers[] = {{"kids_musicbox.ogg", musicBox, 0.5f},
+                            {"hall_car.ogg", carArrives, 0.7f},
                             {"kids_train.ogg", trainChuff, 0.6f},
                             {"music_base.ogg", musicBase, 0.5f},
                             {"music_tension.ogg", musicTension, 0.4f},

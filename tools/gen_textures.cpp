@@ -1,7 +1,7 @@
 // Generates the rooms' pictures: the test room's under "Models/Room/Textures/"
 // (floor tiles, plaster wall, crate planks and table wood, 128 x 128 each), the
-// kids' room's under "Models/Kids/Textures/" and the dining room's under
-// "Models/Dining/Textures/".
+// kids' room's under "Models/Kids/Textures/", the dining room's under
+// "Models/Dining/Textures/" and the front hall's under "Models/Hall/Textures/".
 #include "ToolUtil.h"
 
 #include <cmath>
@@ -504,6 +504,117 @@ std::vector<Picture> diningRoom()
         {"Dark.png", [] { return mottled(0xff2a2624u, 0xff1a1816u, 0.6f, 54); }},
     };
 }
+
+// ---------------------------------------------------------------- the front hall
+
+tool::Image nightLane()
+{
+    tool::Image img(S, S);
+    img.verticalGradient(0xff070b1cu, 0xff1a2440u);
+    for (int i = 0; i < 20; ++i)
+        img.disc(hashNoise(i, 4, 60) * S, hashNoise(i, 5, 60) * S * 0.5f, 0.7f, 0xffd8e0ffu);
+    img.fillRect(0, 96, S, S, 0xff141418u);
+    img.capsule(100.f, 60.f, 100.f, 128.f, 2.f, 0xff101010u);
+    img.disc(100.f, 58.f, 12.f, 0x60fff0b0u);
+    img.disc(100.f, 58.f, 4.f, 0xfffff4d0u);
+    img.fillRect(14, 70, 64, 100, 0xff2a2430u);
+    img.fillRect(28, 78, 40, 90, 0xfff8d880u);
+    return img;
+}
+
+tool::Image doormat()
+{
+    tool::Image img = mottled(0xffa07840u, 0xff7a5428u, 0.8f, 61);
+    border(img, 6, 0xff4a3418u);
+    tool::GlyphRenderer font;
+    if (font.open(tool::dejaVuFont(true), 22)) {
+        int w = font.textWidth("WELCOME");
+        font.drawText(img, (S - w) / 2, 72, "WELCOME", 0xff3a2610u);
+    }
+    return img;
+}
+
+tool::Image clockFace()
+{
+    tool::Image img(S, S, 0xfff4eedcu);
+    for (int k = 0; k < 12; ++k) {
+        float a = float(k) * 0.5236f;
+        img.capsule(64.f + 48.f * std::cos(a), 64.f + 48.f * std::sin(a), 64.f + 56.f * std::cos(a),
+                    64.f + 56.f * std::sin(a), 2.f, 0xff202020u);
+    }
+    img.capsule(64.f, 64.f, 64.f, 30.f, 2.5f, 0xff202020u);
+    img.capsule(64.f, 64.f, 90.f, 70.f, 2.f, 0xff202020u);
+    return img;
+}
+
+tool::Image headlights()
+{
+    tool::Image img(S, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < S; ++x) {
+            float d = std::hypot((float(x) - 64.f) / 64.f, (float(y) - 32.f) / 32.f);
+            float a = std::max(0.f, 1.f - d);
+            img.px[size_t(y * S + x)] = (std::uint32_t(a * a * 200.f) << 24) | 0x00fff4c0u;
+        }
+    return img;
+}
+
+std::vector<Picture> frontHall()
+{
+    return {
+        {"Tiles.png",
+         [] {
+             tool::Image i(S, S);
+             for (int y = 0; y < S; ++y)
+                 for (int x = 0; x < S; ++x) {
+                     bool dark = ((x / 64) + (y / 64)) % 2 == 1;
+                     i.px[size_t(y * S + x)] = tool::mix(dark ? 0xff24262au : 0xffe8e4dcu, 0xff808080u,
+                                                         0.1f * hashNoise(x / 2, y / 2, 62));
+                 }
+             return i;
+         }},
+        {"Wallpaper.png", [] { return stripes({0xffe8d4a8u, 0xffe8d4a8u, 0xffd8bc88u}, 10, true); }},
+        {"Paint.png", [] { return mottled(0xfff4f0e4u, 0xffdcd6c4u, 0.4f, 63); }},
+        {"FrontDoor.png", [] { return doorPanels(0xff2e5a40u, 0xff1c3a28u); }},
+        {"DoorGlass.png", [] { return nightLane(); }},
+        {"Brass.png",
+         [] {
+             tool::Image i(S, S);
+             i.verticalGradient(0xfff0d080u, 0xff9a7430u);
+             return i;
+         }},
+        {"NightLane.png", nightLane},
+        {"Curtain.png", [] { return stripes({0xff1e4a34u, 0xff24563eu, 0xff183e2cu}, 6, true); }},
+        {"Wood.png", [] { tool::Image i(S, S); planks(i, 0xffb08050u, 0xff805428u, 32, 64); return i; }},
+        {"StairCarpet.png",
+         [] {
+             tool::Image i = mottled(0xffa0242eu, 0xff7a1a22u, 0.5f, 65);
+             border(i, 10, 0xffd8b060u);
+             return i;
+         }},
+        {"Cupboard.png", [] { return doorPanels(0xffe8dcc0u, 0xffc8b890u); }},
+        {"Vase.png", [] { return stripes({0xff2a5aa8u, 0xff2a5aa8u, 0xfff4f0e8u}, 10, false); }},
+        {"Stems.png", [] { return stripes({0xff3a7a30u, 0xff2c6024u}, 4, true); }},
+        {"Blooms.png",
+         [] {
+             tool::Image i = mottled(0xffe84a6au, 0xffc02a4au, 0.6f, 66);
+             dots(i, 0xfff8e070u, 20, 4.f);
+             return i;
+         }},
+        {"Slipper.png", [] { return patches({0xff3a5a8au, 0xff2a406au, 0xff8a2a2au}, 16, 67); }},
+        {"Doormat.png", doormat},
+        {"Switch.png",
+         [] {
+             tool::Image i(64, 64, 0xfff4f4eeu);
+             border(i, 3, 0xffc8c8c0u);
+             return i;
+         }},
+        {"UmbrellaStand.png", [] { return stripes({0xff2e5a40u, 0xffd8b060u, 0xff2e5a40u, 0xff2e5a40u}, 8, false); }},
+        {"ClockFace.png", clockFace},
+        {"Headlights.png", headlights},
+        {"Dark.png", [] { return mottled(0xff2a2624u, 0xff1a1816u, 0.6f, 68); }},
+    };
+}
 }
 
 int main(int argc, char** argv)
@@ -521,5 +632,6 @@ int main(int argc, char** argv)
     ok = ok && tool::makeDirs(editor) && tool::writePng(editor + "/TransBlue.png", transBlue());
     ok = writeAll(std::string(argv[1]) + "/Models/Kids/Textures", kidsRoom()) && ok;
     ok = writeAll(std::string(argv[1]) + "/Models/Dining/Textures", diningRoom()) && ok;
+    ok = writeAll(std::string(argv[1]) + "/Models/Hall/Textures", frontHall()) && ok;
     return ok ? 0 : 1;
 }

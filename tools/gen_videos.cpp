@@ -153,6 +153,55 @@ bool photoFrame(const std::string& file)
     return animate(file, spec, paint, sound);
 }
 
+// The owners come home: the front door opens on the lit hall, two figures step
+// in and stop at the dining room's open door, where the candle burns on the set
+// table; hearts rise. A small wave leaves by the cat flap.
+bool ownersHome(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 144, 1, 20);
+    auto paint = [&](tool::Image& img, int f, float t) {
+        img.verticalGradient(0xff3a2a20u, 0xff1a140eu);
+        // The door swinging open on the night outside.
+        const float open = std::min(1.f, t * 3.f);
+        img.fillRect(60, 60, 200, 330, 0xff0b1633u);
+        img.fillRect(60, 60, int(200.f - 130.f * open), 330, 0xff2e5a40u);
+        // The dining room's doorway and the set table in its light.
+        img.fillRect(420, 120, 600, 330, 0xff5a3a20u);
+        img.fillRect(440, 250, 580, 290, 0xfffaf8f2u);
+        img.disc(510.f, 215.f + std::sin(float(f) * 0.8f) * 2.f, 8.f, 0xffffc040u);
+        img.capsule(510.f, 225.f, 510.f, 250.f, 5.f, 0xfffaf2dcu);
+        // The owners walking in.
+        const float walk = std::min(1.f, std::max(0.f, (t - 0.25f) * 2.f));
+        for (int k = 0; k < 2; ++k) {
+            float x = 130.f + 200.f * walk + 40.f * float(k);
+            img.capsule(x, 230.f, x, 320.f, 20.f, k == 0 ? 0xff3a5a8au : 0xffb8433au);
+            img.disc(x, 205.f, 18.f, 0xfff4cfaeu);
+            img.disc(x, 194.f, 17.f, 0xffd8d8d8u);
+        }
+        // Hearts once they see the table.
+        if (t > 0.7f)
+            for (int k = 0; k < 3; ++k) {
+                float y = 180.f - 200.f * (t - 0.7f) - 20.f * float(k);
+                float x = 360.f + 30.f * float(k);
+                img.disc(x - 6.f, y, 8.f, 0xffe84a6au);
+                img.disc(x + 6.f, y, 8.f, 0xffe84a6au);
+                img.capsule(x - 10.f, y + 4.f, x, y + 16.f, 4.f, 0xffe84a6au);
+                img.capsule(x + 10.f, y + 4.f, x, y + 16.f, 4.f, 0xffe84a6au);
+            }
+        // And Tidelin, slipping away.
+        img.disc(600.f + 60.f * t, 330.f, 12.f, 0xff4a9aa0u);
+    };
+    const float tune[8] = {392.f, 523.25f, 659.26f, 783.99f, 659.26f, 698.46f, 880.f, 1046.5f};
+    auto sound = [&](int, long i) {
+        float t = float(i) / float(spec.rate);
+        float s = note(t, 0.f, 6.f, 130.81f, 0.08f) + note(t, 0.f, 6.f, 196.f, 0.05f);
+        for (int n = 0; n < 8; ++n)
+            s += note(t, 0.5f + n * 0.65f, 0.6f, tune[n], 0.18f);
+        return s;
+    };
+    return animate(file, spec, paint, sound);
+}
+
 // The lights go out: red fading to black while a lantern falls.
 bool gameOver(const std::string& file)
 {
@@ -186,7 +235,7 @@ int main(int argc, char** argv)
     }
     if (!cutScene(dir + "/CutScene1.ogg") || !gameOver(dir + "/GameOver.ogg") ||
         !kidsAsleep(dir + "/CutSceneKids.ogg") || !tableSet(dir + "/CutSceneDining.ogg") ||
-        !photoFrame(dir + "/PhotoFrame.ogg")) {
+        !photoFrame(dir + "/PhotoFrame.ogg") || !ownersHome(dir + "/CutSceneFinale.ogg")) {
         std::fprintf(stderr, "gen_videos: encoding failed\n");
         return 1;
     }

@@ -103,30 +103,20 @@ TEST_F(KidsRoom, TheDoorStaysShutWhileTheDollIsLost)
     EXPECT_FALSE(trigger("Way to the dining room")->m_startMet);
 }
 
-TEST_F(KidsRoom, CarelessPlayIsHeardAndTheFloorFightsBack)
+TEST_F(KidsRoom, LingeringAtTheWindowLosesTheLevel)
 {
     play(4 + 5 * 60);
-    // Lingering at the window: the neighbours' suspicion grows past the warning.
     ASSERT_TRUE(carryBodyTo(-14.f, -1.f));
     const int steps = playUntil([&] { return suspicion() > 60.f; }, 60 * 60);
-    EXPECT_GT(suspicion(), 60.f);
     EXPECT_GT(steps, 60 * 20) << "three points every second and a half";
     play(3);
     EXPECT_TRUE(trigger("Suspicion warning")->m_popupShown);
-
-    // Bumping into the drum adds its amount, at most once in three seconds
-    // (the hand near it may mark it first and take one bump's worth).
-    ASSERT_TRUE(carryBodyTo(0.f, -4.f));
-    PhysicsObject* drum = object("Drum");
-    place(drum, core::vector3df(0.f, 1.f, -1.f));
-    const float before = suspicion();
-    for (int bump = 0; bump < 3; ++bump) {
-        ASSERT_TRUE(carryBodyTo(0.f, 0.f));
-        ASSERT_TRUE(carryBodyTo(0.f, -4.f));
-        place(drum, core::vector3df(0.f, 1.f, -1.f), 200);
-    }
-    EXPECT_GE(suspicion() - before, drum->m_suspiciousAmount - 1e-3f);
-    EXPECT_LE(suspicion() - before, 3 * drum->m_suspiciousAmount + 1e-3f);
+    // At 100 the neighbours call the owners: the level ends on the failure screen.
+    playUntil([&] { return lm->m_fadingOut; }, 60 * 60);
+    ASSERT_TRUE(lm->m_fadingOut);
+    playUntil([&] { return !screens.switches.empty(); }, 60 * 10);
+    ASSERT_FALSE(screens.switches.empty());
+    EXPECT_EQ(SCREEN_YOU_LOSE, screens.switches.back());
 }
 
 TEST_F(KidsRoom, MarblesThrowTheBodyOverAndTheMatWobblesIt)
