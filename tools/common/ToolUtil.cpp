@@ -129,6 +129,18 @@ bool writePng(const std::string& file, const Image& image)
     return ok;
 }
 
+Image textButton(int w, int h, const std::string& text, std::uint32_t fill, std::uint32_t textColour,
+                 int textPercent)
+{
+    Image img(w, h);
+    const float r = float(h) * 0.5f - 3.f;
+    img.capsule(r + 3.f, float(h) * 0.5f, float(w) - r - 3.f, float(h) * 0.5f, r, fill);
+    GlyphRenderer font;
+    if (font.open(dejaVuFont(true), h * textPercent / 100))
+        font.drawText(img, (w - font.textWidth(text)) / 2, h / 2 + font.ascender() / 2 - 2, text, textColour);
+    return img;
+}
+
 GlyphRenderer::GlyphRenderer()
 {
     FT_Library lib = nullptr;

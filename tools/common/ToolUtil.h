@@ -30,6 +30,10 @@ struct Image {
 
 bool writePng(const std::string& file, const Image& image);
 
+// A pill-shaped button with its text centred, the text `textPercent` of its height.
+Image textButton(int w, int h, const std::string& text, std::uint32_t fill, std::uint32_t textColour,
+                 int textPercent = 50);
+
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, float t);
 
 // One rendered glyph: 8-bit coverage, placement relative to the pen on the baseline.
