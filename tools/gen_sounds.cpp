@@ -1,6 +1,5 @@
-// Generates the game's sounds into "Audio/": short mono effects, a few level
-// sounds and the four layers of the music loop, all synthesised here and
-// written as Ogg Vorbis.
+// Generates the game's sounds into "Audio/": short mono effects and the four
+// layers of the music loop, all synthesised here and written as Ogg Vorbis.
 #include "ToolUtil.h"
 
 #include <vorbis/vorbisenc.h>
@@ -226,17 +225,13 @@ const std::vector<Effect>& effects()
         {"kids_drum.ogg", 0.6f,
          {{0, 130, 70, 0.9f, 0.002f, 0.15f, 0}, {0, 260, 140, 0.2f, 0.002f, 0.05f, 0}},
          {{29, 0.35f, 0.35f, 0.001f, 0.03f, 0}}},
-        // the dining room: a match striking and the candle catching; a mantel clock's loop
+        {"kids_squeak.ogg", 0.35f, {{0, 900, 1500, 0.4f, 0.02f, 0.2f, 0.08f}, {0.15f, 1500, 800, 0.3f, 0.01f, 0.1f, 0.08f}},
+         {}},
+        // the dining room: a match striking and the candle catching
         {"dining_candle.ogg", 0.8f, {{0.12f, 180, 120, 0.25f, 0.05f, 0.3f, 0.1f}},
          {{32, 0.7f, 0.6f, 0.002f, 0.06f, 0}, {33, 0.35f, 0.08f, 0.1f, 0.3f, 0.5f}}},
-        {"dining_clock.ogg", 2.f,
-         {{0, 1500, 1400, 0.35f, 0.0005f, 0.01f, 0}, {1.f, 1300, 1220, 0.3f, 0.0005f, 0.01f, 0}},
-         {{34, 0.1f, 0.5f, 0.0005f, 0.004f, 0}}},
-        // the front hall: a grandfather clock's slow tick-tock, the porch light's switch,
-        // umbrellas rattling in their stand, keys turning in the lock
-        {"hall_clock.ogg", 2.f,
-         {{0, 900, 850, 0.4f, 0.0005f, 0.015f, 0}, {1.f, 760, 720, 0.35f, 0.0005f, 0.015f, 0}},
-         {{35, 0.12f, 0.4f, 0.0005f, 0.006f, 0}}},
+        // the front hall: the porch light's switch, umbrellas rattling in their
+        // stand, keys turning in the lock
         {"hall_switch.ogg", 0.12f, {{0, 2600, 1800, 0.5f, 0.0005f, 0.008f, 0}}, {{36, 0.4f, 0.8f, 0.0003f, 0.004f, 0}}},
         {"hall_umbrella.ogg", 0.7f,
          {{0, 610, 600, 0.3f, 0.001f, 0.15f, 0}, {0.06f, 930, 920, 0.25f, 0.001f, 0.12f, 0},
@@ -246,8 +241,6 @@ const std::vector<Effect>& effects()
          {{0, 3200, 3150, 0.15f, 0.001f, 0.05f, 0}, {0.08f, 4100, 4050, 0.12f, 0.001f, 0.04f, 0},
           {0.17f, 3600, 3550, 0.13f, 0.001f, 0.05f, 0}, {0.8f, 220, 160, 0.6f, 0.002f, 0.06f, 0}},
          {{38, 0.25f, 0.7f, 0.002f, 0.25f, 0.6f}}},
-        {"kids_squeak.ogg", 0.35f, {{0, 900, 1500, 0.4f, 0.02f, 0.2f, 0.08f}, {0.15f, 1500, 800, 0.3f, 0.01f, 0.1f, 0.08f}},
-         {}},
     };
     return list;
 }
@@ -325,7 +318,125 @@ Wave musicArea()
     return w;
 }
 
-// ---------------------------------------------------------------- level loops
+// ---------------------------------------------------------------- room sounds (loops)
+
+// A kettle at the boil: a wavering whistle over the hiss of steam.
+Wave kettleWhistle()
+{
+    Wave w(size_t(1.5f * kRate), 0.f);
+    float phase = 0.f;
+    Rng r(31);
+    float y = 0.f;
+    for (size_t i = 0; i < w.size(); ++i) {
+        float t = float(i) / kRate;
+        // Whole cycles of the wobble in the loop, so its ends meet.
+        float f = 2150.f + 60.f * std::sin(2 * kPi * 4.f * t);
+        phase += 2 * kPi * f / kRate;
+        y += 0.5f * (r.next() - y);
+        w[i] = 0.35f * std::sin(phase) + 0.12f * std::sin(2.f * phase) + 0.25f * y;
+    }
+    return w;
+}
+
+// A little tune from a small radio: thin, with a faint hiss; eight beats.
+Wave radioSong()
+{
+    Wave w(size_t(0.5f * 16 * kRate), 0.f);
+    const int melody[16] = {72, 76, 79, 76, 74, 77, 81, 77, 72, 76, 79, 84, 83, 79, 74, 71};
+    for (int b = 0; b < 16; ++b) {
+        size_t start = size_t(float(b) * 0.5f * kRate), len = size_t(0.45f * kRate);
+        float f = midi(melody[b]);
+        for (size_t i = 0; i < len; ++i) {
+            float t = float(i) / kRate;
+            float env = std::min(1.f, t / 0.01f) * std::exp(-t / 0.25f);
+            float s = std::sin(2 * kPi * f * t) > 0.f ? 1.f : -1.f; // a reedy square
+            w[(start + i) % w.size()] += 0.18f * env * s;
+        }
+        size_t bass = size_t(float(b - b % 2) * 0.5f * kRate);
+        if (b % 2 == 0)
+            for (size_t i = 0; i < size_t(0.9f * kRate); ++i) {
+                float t = float(i) / kRate;
+                w[(bass + i) % w.size()] += 0.2f * std::exp(-t / 0.4f) * std::sin(2 * kPi * midi(melody[b] - 24) * t);
+            }
+    }
+    // A small speaker: no deep bass, no sparkle, a little hiss.
+    Rng r(32);
+    float lo = 0.f, hi = 0.f;
+    for (float& x : w) {
+        lo += 0.3f * (x - lo);
+        hi += 0.05f * (lo - hi);
+        x = lo - hi + 0.02f * r.next();
+    }
+    return w;
+}
+
+// The fridge's hum: mains hum and its overtones.
+Wave fridgeHum()
+{
+    Wave w(size_t(kRate), 0.f);
+    Rng r(33);
+    for (size_t i = 0; i < w.size(); ++i) {
+        float t = float(i) / kRate;
+        w[i] = 0.3f * std::sin(2 * kPi * 50.f * t) + 0.2f * std::sin(2 * kPi * 100.f * t) +
+               0.08f * std::sin(2 * kPi * 150.f * t) + 0.02f * r.next();
+    }
+    return w;
+}
+
+// A bed of low-passed noise, `cut` 0..1, for the loops below to scatter sounds over.
+Wave noiseBed(float seconds, Rng& r, float cut, float amp)
+{
+    Wave w(size_t(seconds * kRate), 0.f);
+    float y = 0.f;
+    for (float& x : w) {
+        y += cut * (r.next() - y);
+        x = amp * y;
+    }
+    return w;
+}
+
+// A fire: a low rush with crackles.
+Wave fireCrackle()
+{
+    Rng r(34);
+    Wave w = noiseBed(2.f, r, 0.04f, 0.5f);
+    for (int k = 0; k < 22; ++k) {
+        size_t at = size_t((0.5f + 0.5f * r.next()) * float(w.size() - 400));
+        float amp = 0.4f + 0.3f * r.next();
+        for (size_t i = 0; i < 300; ++i)
+            w[at + i] += amp * r.next() * std::exp(-float(i) / 40.f);
+    }
+    return w;
+}
+
+// A tall clock: a slow, deep tick and tock.
+Wave tallClock()
+{
+    Wave w(size_t(2.4f * kRate), 0.f);
+    for (int k = 0; k < 2; ++k) {
+        size_t at = size_t(float(k) * 1.2f * kRate);
+        float f = k == 0 ? 900.f : 760.f;
+        for (size_t i = 0; i < size_t(0.2f * kRate); ++i) {
+            float t = float(i) / kRate;
+            w[at + i] += 0.5f * std::exp(-t / 0.025f) * std::sin(2 * kPi * f * t) +
+                         0.3f * std::exp(-t / 0.06f) * std::sin(2 * kPi * 180.f * t);
+        }
+    }
+    return w;
+}
+
+// Rain on a window: soft noise and drops.
+Wave rain()
+{
+    Rng r(35);
+    Wave w = noiseBed(3.f, r, 0.2f, 0.25f);
+    for (int k = 0; k < 120; ++k) {
+        size_t at = size_t((0.5f + 0.5f * r.next()) * float(w.size() - 300));
+        for (size_t i = 0; i < 200; ++i)
+            w[at + i] += 0.15f * std::exp(-float(i) / 30.f) * std::sin(float(i) * (0.5f + 0.2f * float(k % 5)));
+    }
+    return w;
+}
 
 // A music box: plucked high notes of a slow lullaby, 4.8 s round.
 Wave musicBox()
@@ -348,32 +459,29 @@ Wave musicBox()
 // A clockwork toy train: four chuffs of steam a round and the whirr of its spring.
 Wave trainChuff()
 {
-    Wave w(size_t(1.2f * kRate), 0.f);
-    Rng r(31);
-    float y = 0.f;
+    Rng r(36);
+    Wave w = noiseBed(1.2f, r, 0.25f, 1.f);
     for (size_t i = 0; i < w.size(); ++i) {
         float t = float(i) / kRate;
-        float u = std::fmod(t, 0.3f);
-        y += 0.25f * (r.next() - y);
-        w[i] = 0.6f * y * std::exp(-u / 0.06f) + 0.05f * std::sin(2 * kPi * 95.f * t) * (0.6f + 0.4f * std::sin(2 * kPi * 7.f * t));
+        w[i] = 0.6f * w[i] * std::exp(-std::fmod(t, 0.3f) / 0.06f) +
+               0.05f * std::sin(2 * kPi * 95.f * t) * (0.6f + 0.4f * std::sin(2 * kPi * 7.f * t));
     }
     return w;
 }
 
 // A car turning into the lane: an engine's hum rising and fading as it stops,
-// then a door shutting.
+// then a door shutting. Played once.
 Wave carArrives()
 {
-    Wave w(size_t(3.f * kRate), 0.f);
     Rng r(39);
-    float phase = 0.f, y = 0.f;
+    Wave w = noiseBed(3.f, r, 0.1f, 0.3f);
+    float phase = 0.f;
     for (size_t i = 0; i < w.size(); ++i) {
         float t = float(i) / kRate;
         float loud = t < 1.2f ? t / 1.2f : std::max(0.f, 1.f - (t - 1.2f) / 0.8f);
         float f = 55.f + 25.f * std::min(1.f, t / 1.2f) - 15.f * std::max(0.f, t - 1.2f);
         phase += 2 * kPi * f / kRate;
-        y += 0.1f * (r.next() - y);
-        w[i] = loud * (0.4f * std::sin(phase) + 0.2f * std::sin(2.f * phase) + 0.3f * y);
+        w[i] = loud * (0.4f * std::sin(phase) + 0.2f * std::sin(2.f * phase) + w[i]);
         if (t > 2.5f)
             w[i] += 0.8f * std::exp(-(t - 2.5f) / 0.05f) * std::sin(2 * kPi * 90.f * t);
     }
@@ -408,22 +516,24 @@ int main(int argc, char** argv)
         }
     }
 
-    struct Layer {
+    // Loops: the room sounds (and the car, long like them), and the music's layers,
+    // which play together and may be rougher.
+    struct Loop {
         const char* file;
         Wave (*make)();
-        float peak;
+        float peak, quality;
     };
-    const Layer layers[] = {{"kids_musicbox.ogg", musicBox, 0.5f},
-                            {"hall_car.ogg", carArrives, 0.7f},
-                            {"kids_train.ogg", trainChuff, 0.6f},
-                            {"music_base.ogg", musicBase, 0.5f},
-                            {"music_tension.ogg", musicTension, 0.4f},
-                            {"music_progress.ogg", musicProgress, 0.3f},
-                            {"music_area.ogg", musicArea, 0.35f}};
-    for (const Layer& l : layers) {
+    const Loop loops[] = {{"kettle.ogg", kettleWhistle, 0.6f, 0.1f},          {"radio.ogg", radioSong, 0.6f, 0.1f},
+                          {"fridge.ogg", fridgeHum, 0.4f, 0.1f},              {"fire.ogg", fireCrackle, 0.6f, 0.1f},
+                          {"tallclock.ogg", tallClock, 0.7f, 0.1f},           {"rain.ogg", rain, 0.5f, 0.1f},
+                          {"kids_musicbox.ogg", musicBox, 0.5f, 0.1f},        {"kids_train.ogg", trainChuff, 0.6f, 0.1f},
+                          {"hall_car.ogg", carArrives, 0.7f, 0.1f},
+                          {"music_base.ogg", musicBase, 0.5f, 0.f},           {"music_tension.ogg", musicTension, 0.4f, 0.f},
+                          {"music_progress.ogg", musicProgress, 0.3f, 0.f},   {"music_area.ogg", musicArea, 0.35f, 0.f}};
+    for (const Loop& l : loops) {
         Wave w = l.make();
         normalise(w, l.peak);
-        if (!writeOgg(dir + "/" + l.file, w, 0.0f)) {
+        if (!writeOgg(dir + "/" + l.file, w, l.quality)) {
             std::fprintf(stderr, "gen_sounds: cannot write %s\n", l.file);
             return 1;
         }
