@@ -115,7 +115,7 @@ TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
     ASSERT_TRUE(carryBodyTo(24.f, 0.f, 0.05f)) << "the door swings out of the way";
     playUntil([&] { return lm->m_showingTransitionContent; }, 200);
     ASSERT_TRUE(lm->m_showingTransitionContent);
-    EXPECT_STREQ("Content/Videos/CutSceneDining.ogg", lm->m_transitionContent->m_videoFileName.c_str());
+    EXPECT_STREQ("Content/Videos/ToFrontHall.ogg", lm->m_transitionContent->m_videoFileName.c_str());
     playUntil([&] { return !lm->m_showingTransitionContent; }, 60 * 10);
     EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4Finale.irr"));
 }

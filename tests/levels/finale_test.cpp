@@ -73,7 +73,7 @@ TEST_F(FrontHall, HiddenInTheCupboardTheOwnersComeHomeAndTheCreditsRoll)
     // The owners come in: the finale's cut scene, then the credits.
     playUntil([&] { return lm->m_showingTransitionContent; }, 6 * 60);
     ASSERT_TRUE(lm->m_showingTransitionContent);
-    EXPECT_STREQ("Content/Videos/CutSceneFinale.ogg", lm->m_transitionContent->m_videoFileName.c_str());
+    EXPECT_STREQ("Content/Videos/OwnersHome.ogg", lm->m_transitionContent->m_videoFileName.c_str());
     playUntil([&] { return !lm->m_showingTransitionContent; }, 60 * 12);
     ASSERT_FALSE(screens.switches.empty());
     EXPECT_EQ(SCREEN_CREDITS, screens.switches.back());

@@ -87,7 +87,7 @@ TEST_F(KidsRoom, TheDollFoundAndPutToBedOpensTheWayToTheDiningRoom)
     ASSERT_TRUE(carryBodyTo(15.5f, 2.f));
     playUntil([&] { return lm->m_fadingOut; }, 120);
     ASSERT_TRUE(lm->m_fadingOut) << "the door answers once the doll sleeps";
-    EXPECT_STREQ("Content/Videos/CutSceneKids.ogg", lm->m_levelInfo->m_transitionContent->m_videoFileName.c_str());
+    EXPECT_STREQ("Content/Videos/ToDiningRoom.ogg", lm->m_levelInfo->m_transitionContent->m_videoFileName.c_str());
     playUntil([&] { return lm->m_showingTransitionContent; }, 120);
     ASSERT_TRUE(lm->m_showingTransitionContent);
     playUntil([&] { return !lm->m_showingTransitionContent; }, 60 * 10);
