@@ -553,8 +553,10 @@ void coatStand(ObjMesh& m)
 
 void headlightGlow(ObjMesh& m)
 {
+    // Lit from both sides of the pane, and so given a little depth.
     m.group("glow", "headlights");
     m.panel({0, 0, 0}, 6.f, 3.f, -2);
+    m.panel({0, 0, 0.04f}, 6.f, 3.f, 2);
 }
 
 }
