@@ -15,6 +15,7 @@ public:
     // Replaces the file (never writes through a hard link to the build's content).
     void write(const std::string& name, const std::string& text) const;
     std::string read(const std::string& name) const;
+    static std::string readFile(const std::string& path);
     bool exists(const std::string& name) const;
     // Gives the folder the build's Content/: hard-linked where the file system
     // allows it (fast, and real folders for the engine's case-insensitive mount,
