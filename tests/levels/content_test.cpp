@@ -1,10 +1,13 @@
 // Every level under Content/Levels/ loads headless, and every file it names exists.
 #include "levels/SceneTreeIterator.h"
+#include "levels/VideoObject.h"
+#include "screens/Screen_Object.h"
 #include "LevelFixture.h"
 #include "triggers/TriggerInfo.h"
 #include "triggers/TriggerObject.h"
 
 #include <dirent.h>
+#include <set>
 #include <vector>
 
 using namespace irr;
@@ -40,6 +43,11 @@ protected:
     {
         EXPECT_TRUE(device->getFileSystem()->existFile(name)) << what << " names a missing file: " << name.c_str();
     }
+    void expectTextures(scene::ISceneNode* node, const std::string& what)
+    {
+        for (u32 m = 0; m < node->getMaterialCount(); ++m)
+            EXPECT_NE(node->getMaterial(m).getTexture(0), nullptr) << what;
+    }
 };
 
 TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
@@ -47,10 +55,11 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
     std::vector<std::string> levels;
     findLevels(testutil::buildFolder() + "/Content/Levels", "Content/Levels/", levels);
     ASSERT_FALSE(levels.empty());
-    bool sawTutorial = false;
+    bool sawTutorial = false, sawMenu = false;
     for (const std::string& level : levels) {
         SCOPED_TRACE(level);
         sawTutorial |= level == "Content/Levels/L0Tutorial.irr";
+        sawMenu |= level == "Content/Levels/MainMenu.irr";
         game.m_levelManager->unloadLevel(true);
         testutil::LogCatcher log(device);
         ASSERT_TRUE(smgr->loadScene(level.c_str(), nullptr));
@@ -59,6 +68,7 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
                         line.find("not found") == std::string::npos)
                 << line;
         int physicsObjects = 0;
+        std::set<std::string> clips, clipsAskedFor;
         for (SceneTreeIterator it; !it.End(); it.Next()) {
             scene::ISceneNode* n = *it.m_current;
             const std::string what = n->getName();
@@ -80,6 +90,18 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
             } else if (auto* t = dynamic_cast<TriggerObject*>(n)) {
                 if (t->m_eventKind == TRIGGER_END_POPUP_SCREEN)
                     expectFile(t->m_popupScreen, what);
+            } else if (auto* b = dynamic_cast<Screen_Object*>(n)) {
+                expectFile(b->m_meshFileName, what);
+                ASSERT_NE(b->m_meshNode, nullptr) << what;
+                expectTextures(b->m_meshNode, what);
+                if (b->m_buttonType == BUTTON_CREDITS)
+                    clipsAskedFor.insert(b->m_clipName.c_str());
+            } else if (n->getType() == scene::ESNT_MESH) {
+                ASSERT_NE(static_cast<scene::IMeshSceneNode*>(n)->getMesh(), nullptr) << what;
+                expectTextures(n, what);
+            } else if (auto* v = dynamic_cast<VideoObject*>(n)) {
+                expectFile(v->m_videoFileName, what);
+                clips.insert(v->m_videoClipName.c_str());
             } else if (auto* info = dynamic_cast<LevelInfo*>(n)) {
                 if (!info->m_nextLevel.empty() && info->m_nextLevel != "lost" &&
                     !info->m_nextLevel.equals_ignore_case("Content/Levels/MainMenu.irr"))
@@ -89,8 +111,11 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
             }
         }
         EXPECT_GT(physicsObjects, 0);
+        for (const std::string& clip : clipsAskedFor)
+            EXPECT_EQ(clips.count(clip), 1u) << "no video of the level plays the clip " << clip;
     }
     EXPECT_TRUE(sawTutorial);
+    EXPECT_TRUE(sawMenu);
 }
 
 }
