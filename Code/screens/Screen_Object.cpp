@@ -1,6 +1,7 @@
 #include "screens/Screen_Object.h"
 #include "screens/ScreenState.h"
 #include "screens/Screen_Options.h"
+#include "levels/LevelMath.h"
 #include "levels/NodeTypes.h"
 #include "physics/PhysicsManager.h"
 #include "render/EffectHandler.h"
@@ -14,30 +15,6 @@ using namespace irr;
 using namespace triggerattr;
 
 const c8* const ButtonTypeNames[] = {"Play", "Quit", "Options", "Back", "Credits", "None", nullptr};
-
-namespace {
-
-// Negative angles raised by 360, as the pick box's turn test expects.
-core::vector3df positiveDegrees(const core::matrix4& m)
-{
-    core::vector3df r = m.getRotationDegrees();
-    if (r.X < 0.f) r.X += 360.f;
-    if (r.Y < 0.f) r.Y += 360.f;
-    if (r.Z < 0.f) r.Z += 360.f;
-    return r;
-}
-
-// The driver's limit for anisotropic filtering (1 when it has none).
-u8 maxAnisotropy()
-{
-    IrrlichtDevice* device = game.getDevice();
-    if (!device)
-        return 1;
-    const s32 max = device->getVideoDriver()->getDriverAttributes().getAttributeAsInt("MaxAnisotropy");
-    return u8(max < 1 ? 1 : (max > 255 ? 255 : max));
-}
-
-}
 
 Screen_Object::Screen_Object(scene::ISceneNode* parent, scene::ISceneManager* manager, s32 id)
     : TideSceneNode(parent, manager, id)
@@ -192,12 +169,12 @@ void Screen_Object::createCollisionBody()
     m_actor->setGlobalPosition(ToNxVec3(getAbsolutePosition()));
 
     const core::vector3df parentTurn =
-        Parent ? positiveDegrees(Parent->getAbsoluteTransformation()) : core::vector3df(0, 0, 0);
+        Parent ? levelmath::rotationDegrees(Parent->getAbsoluteTransformation()) : core::vector3df(0, 0, 0);
     if (parentTurn.Y < 0.1f) {
         m_actor->setGlobalOrientationQuat(PhysicsManager::irrRotToNxQuat(getRotation()));
     } else {
         const core::matrix4 world = AbsoluteTransformation;
-        m_actor->setGlobalOrientationQuat(PhysicsManager::irrRotToNxQuat(positiveDegrees(world)));
+        m_actor->setGlobalOrientationQuat(PhysicsManager::irrRotToNxQuat(levelmath::rotationDegrees(world)));
         // Under the root the button keeps its place in the world, so the mesh stays
         // on its pick box.
         setParent(SceneManager->getRootSceneNode());
@@ -230,15 +207,12 @@ void Screen_Object::onLogicStep(u32 timeMs)
     if (m_needsMaterialSetup) {
         if (m_meshNode) {
             const s32 phong = game.m_shaderManager ? game.m_shaderManager->getShader(SHADER_PHONG) : -1;
-            const u8 anisotropy = maxAnisotropy();
+            const s32 anisotropy = maxAnisotropy(SceneManager->getVideoDriver());
             for (u32 i = 0; i < m_meshNode->getMaterialCount(); ++i) {
                 video::SMaterial& m = m_meshNode->getMaterial(i);
                 if (phong >= 0)
                     m.MaterialType = video::E_MATERIAL_TYPE(phong);
-                // The colour layers only: filtering the shadow map (layer 3) stalls
-                // software renderers for seconds per frame.
-                for (u32 layer = 0; layer < 3; ++layer)
-                    m.TextureLayer[layer].AnisotropicFilter = anisotropy;
+                filterPictureLayers(m, anisotropy);
                 m.AntiAliasing = video::EAAM_SIMPLE;
             }
         }
