@@ -114,6 +114,17 @@ void sendLeftButton(irr::IrrlichtDevice* device, bool down, int x, int y)
     XFlush(display);
 }
 
+bool resizeWindow(unsigned long window, int width, int height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XResizeWindow(display, Window(window), unsigned(width), unsigned(height));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 irr::IrrlichtDevice* createWindowDevice(const irr::SIrrlichtCreationParameters& params)
 {
     for (int attempt = 0; attempt < 40; ++attempt) {

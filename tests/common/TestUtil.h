@@ -45,6 +45,8 @@ void sendLeftButton(irr::IrrlichtDevice* device, bool down, int x, int y);
 
 // Top-level windows on the X display now, or -1 without a display.
 int countTopLevelWindows();
+// Resizes a window as a user dragging its corner would (through the X server).
+bool resizeWindow(unsigned long window, int width, int height);
 
 // A null-driver device for headless tests; logs only errors.
 irr::IrrlichtDevice* createNullDevice();
