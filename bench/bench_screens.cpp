@@ -27,17 +27,6 @@ public:
     core::aabbox3df m_box{-1, -1, -1, 1, 1, 1};
 };
 
-template <class F> double medianMicros(int batches, int perBatch, F pass)
-{
-    std::vector<double> per;
-    for (int b = 0; b < batches; ++b) {
-        double t0 = bench::nowMs();
-        for (int i = 0; i < perBatch; ++i)
-            pass();
-        per.push_back((bench::nowMs() - t0) * 1000.0 / perBatch);
-    }
-    return bench::median(per);
-}
 }
 
 int main()
@@ -93,9 +82,9 @@ int main()
     Screen_Game* screen = dynamic_cast<Screen_Game*>(game.m_screenManager->m_screens[SCREEN_GAME]);
     const size_t blots = screen ? screen->m_splatters.size() : 0;
 
-    double empty = medianMicros(15, 40, emptyFrame);
-    double hud = medianMicros(15, 40, hudFrame);
-    double emptyAgain = medianMicros(15, 40, emptyFrame);
+    double empty = bench::medianMicros(15, 40, emptyFrame);
+    double hud = bench::medianMicros(15, 40, hudFrame);
+    double emptyAgain = bench::medianMicros(15, 40, emptyFrame);
     const double baseline = 0.5 * (empty + emptyAgain);
 
     std::printf("blots on screen (steady):      %zu\n", blots);
