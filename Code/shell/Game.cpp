@@ -7,6 +7,7 @@
 #include "shell/Timer.h"
 #include "shell/WindowFocus.h"
 #include "shell/video/CVideoMaster.h"
+#include "shell/engine/GuardedFont.h"
 #include "shell/engine/EngineAdditions.h"
 #include "shell/engine/SceneAnimation.h"
 #include "physics/CameraManager.h"
@@ -60,6 +61,19 @@ void enableVsync()
         fn(1);
 }
 
+// A resized window keeps the view's proportions: the camera was made for the
+// window's first size.
+void fitCameraToWindow(IrrlichtDevice* device)
+{
+    scene::ICameraSceneNode* camera = device->getSceneManager()->getActiveCamera();
+    const core::dimension2du size = device->getVideoDriver()->getScreenSize();
+    if (!camera || size.Width == 0 || size.Height == 0)
+        return;
+    const f32 aspect = f32(size.Width) / f32(size.Height);
+    if (!core::equals(camera->getAspectRatio(), aspect, 1e-4f))
+        camera->setAspectRatio(aspect);
+}
+
 bool isFolder(const std::string& path)
 {
     struct stat st;
@@ -100,8 +114,12 @@ int runProgram()
 int Game::init()
 {
     setDevice();
-    if (!m_device)
+    if (!m_device) {
+        // main ends here: nothing of this run is left.
+        deleteAndClear(m_config);
+        deleteAndClear(m_frameTimer);
         return -1;
+    }
     setupWorkDirectory();
     installEngineAdditions(m_device);
 
@@ -115,13 +133,11 @@ int Game::init()
     drawLoadingScreen();
 
     gui::IGUIEnvironment* gui = m_device->getGUIEnvironment();
-    if (gui::IGUIFont* font = gui->getFont("Content/Font/tidelin16.xml"))
+    if (gui::IGUIFont* font = guardedfont::getFont(gui, "Content/Font/tidelin16.xml", m_device->getLogger()))
         gui->getSkin()->setFont(font, gui::EGDF_DEFAULT);
 
     m_inputManager = new InputManager(m_device);
     m_inputManager->init();
-    // final leaves the last run's gamepad manager, node factory and light manager
-    // in place; the new ones take over here, so a restart does not leak them.
     delete m_gamepadManager;
     m_gamepadManager = new GamepadManager();
     m_levelManager = new LevelManager();
@@ -164,6 +180,9 @@ int Game::final()
         delete m_config;
         m_config = nullptr;
     }
+    // The level's nodes, videos and bodies go while the managers they use are still there.
+    if (m_levelManager)
+        m_levelManager->unloadLevel(false);
     if (m_player) {
         delete m_player;
         m_player = nullptr;
@@ -172,6 +191,9 @@ int Game::final()
     deleteAndClear(m_levelManager);
     deleteAndClear(m_objectiveManager);
     deleteAndClear(m_screenManager);
+    // After the level manager, whose unload removes the clips, and before the
+    // device, whose driver holds their textures.
+    deleteAndClear(m_videoMaster);
     deleteAndClear(m_shaderManager);
     deleteAndClear(m_cameraManager);
     deleteAndClear(m_effectHandler);
@@ -194,6 +216,16 @@ int Game::final()
     }
     deleteAndClear(m_physicsManager);
     deleteAndClear(m_soundManager);
+    deleteAndClear(m_gamepadManager);
+    // The scene manager went with the device; these were ours as well.
+    if (m_objectFactory) {
+        m_objectFactory->drop();
+        m_objectFactory = nullptr;
+    }
+    if (m_lightManager) {
+        m_lightManager->drop();
+        m_lightManager = nullptr;
+    }
     return 0;
 }
 
@@ -289,6 +321,7 @@ int Game::draw()
         return 0;
     {
         StepTiming t(m_drawTimer);
+        fitCameraToWindow(m_device);
         if (m_effectHandler)
             m_effectHandler->draw(nullptr);
         gui->drawAll();
@@ -319,6 +352,14 @@ void Game::computeLayout(s32 width, s32 height, f32& aspect, s32& layoutLeft, s3
     layoutLeft = s32(f32(width) * ((1.f - 1.334f / aspect) * 0.5f));
 }
 
+void Game::fitToDesktop(s32& width, s32& height, s32 desktopWidth, s32 desktopHeight)
+{
+    if (desktopWidth > 0 && width > desktopWidth)
+        width = desktopWidth;
+    if (desktopHeight > 0 && height > desktopHeight)
+        height = desktopHeight;
+}
+
 void Game::setDevice()
 {
     m_config = new Config();
@@ -329,6 +370,11 @@ void Game::setDevice()
         m_fullscreen = settings->getAttributeAsBool("Fullscreen");
         m_screenWidth = settings->getAttributeAsInt("ScreenWidth");
         m_screenHeight = settings->getAttributeAsInt("ScreenHeight");
+        // A window wider or taller than the desktop shows only part of the
+        // picture, and everything laid out on it lands out of view.
+        s32 desktopWidth = 0, desktopHeight = 0;
+        if (desktopSize(desktopWidth, desktopHeight))
+            fitToDesktop(m_screenWidth, m_screenHeight, desktopWidth, desktopHeight);
         computeLayout(m_screenWidth, m_screenHeight, m_aspectRatio, m_layoutLeft, m_layoutWidth);
 
         SIrrlichtCreationParameters params;
