@@ -82,7 +82,7 @@ TEST_F(LivingPlay, TheSuitFoundBrushedAndHungQuietlyOpensTheWayUpstairs)
     LevelInfo* info = game.m_levelManager->m_levelInfo;
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(game.m_levelManager->m_fadingOut);
-    EXPECT_STREQ(info->m_nextLevel.c_str(), ""); // the credits, until the kids' room is built
+    EXPECT_STREQ(info->m_nextLevel.c_str(), "Content/Levels/L3KidsMain.irr");
     EXPECT_STREQ(info->m_transitionContent->m_videoFileName.c_str(), "Content/Videos/ToKidsRoom.ogg");
 }
 

@@ -503,7 +503,8 @@ void book(ObjMesh& m)
 
 const std::vector<HouseModel>& houseModels()
 {
-    static const std::vector<HouseModel> models = {
+    static const std::vector<HouseModel> models = [] {
+        std::vector<HouseModel> all = {
         // the kitchen
         {"KitchenWalls", kitchenWalls, false},
         {"KitchenFloor", kitchenFloor},
@@ -555,7 +556,11 @@ const std::vector<HouseModel>& houseModels()
         {"Bookcase", bookcase},
         {"Book", book},
         {"SqueakyToy", squeakyToy},
-    };
+        };
+        const std::vector<HouseModel>& more = secondHalfModels();
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }();
     return models;
 }
 

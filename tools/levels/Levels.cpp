@@ -4,7 +4,10 @@ namespace lvl {
 
 const char* const KnockEvent = "Tidesound/objects/collision";
 
-std::vector<Scene> allScenes() { return {kitchen(), livingRoom(), bookcaseCorner()}; }
+std::vector<Scene> allScenes()
+{
+    return {kitchen(), livingRoom(), bookcaseCorner(), kidsRoom(), tableChairs(), diningRoom(), frontHall()};
+}
 
 Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial material)
 {
@@ -74,6 +77,49 @@ void addWindowInSight(Scene& s, int watchId, int cardId, const Vec3& centre, con
     watched.onFoot = true;
     s.add(trigger(zone("Seen through the window", watchId, centre, size), watched, addSuspicion(3, 3)));
     s.add(trigger(zone("Window card", cardId, centre, size), watched, popup(card, cardPicture, 5)));
+}
+
+std::string id(int number) { return std::to_string(number); }
+
+Trigger when(Condition condition)
+{
+    Trigger t;
+    t.condition = condition;
+    return t;
+}
+
+Trigger after(const std::string& startExpression, Condition condition)
+{
+    Trigger t = when(condition);
+    t.startExpression = startExpression;
+    return t;
+}
+
+Trigger once(Trigger trigger)
+{
+    trigger.onceMetAlwaysMet = true;
+    return trigger;
+}
+
+Trigger delayed(Trigger trigger, float seconds)
+{
+    trigger.delay = seconds;
+    return trigger;
+}
+
+Trigger watching(Condition condition, const std::string& objectIds)
+{
+    Trigger t = when(condition);
+    t.physicsObjectIds = objectIds;
+    return t;
+}
+
+Trigger feetOnly(Trigger trigger)
+{
+    trigger.onBody = false;
+    trigger.onArm = false;
+    trigger.onFoot = true;
+    return trigger;
 }
 
 }

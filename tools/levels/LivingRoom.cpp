@@ -77,8 +77,7 @@ Scene livingRoom()
         {"Hang it up", "Lay the brushed suit on the valet stand by the door."},
         {"Quietly", "Have the suit ready before the neighbours grow suspicious."},
     };
-    // The kids' room is not in the house yet: until it is, the stairs lead to the credits.
-    info.nextLevel = "";
+    info.nextLevel = "Content/Levels/L3KidsMain.irr";
     info.videoFile = "Content/Videos/ToKidsRoom.ogg";
     info.videoClip = "to the kids' room";
     s.add(levelInfo("Living room start", info));
