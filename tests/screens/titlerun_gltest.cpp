@@ -234,6 +234,31 @@ TEST_F(TitleRun, TheMenuRoomLightsAHoveredBoardAndPlayStartsANewGame)
     EXPECT_TRUE(LevelManager::sameLevelName(level.c_str(), LevelManager::FirstLevel)) << "a new game: " << level;
 }
 
+TEST_F(TitleRun, AClickTappedBetweenTwoStepsChoosesABoard)
+{
+    writeConfig(true);
+    size_t pagesAfterTap = 0;
+    waitMenuAtRest();
+    act([] {
+        const core::vector2di at = onScreen("Options", core::vector3df(1.2f, 0.f, -0.2f));
+        warp(at.X, at.Y);
+    });
+    waitSteps(3);
+    // Down and up before the next step reads the window's events.
+    act([] {
+        const core::vector2di at = onScreen("Options", core::vector3df(1.2f, 0.f, -0.2f));
+        sendButton(true, at.X, at.Y);
+        sendButton(false, at.X, at.Y);
+    });
+    waitSteps(3);
+    act([&] {
+        pagesAfterTap = menu() ? menu()->m_states.size() : 0;
+        game.getDevice()->closeDevice();
+    });
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(pagesAfterTap, 2u) << "the tap opened the options view";
+}
+
 TEST_F(TitleRun, ContinueLoadsTheSavedGameOrANewOneWithoutASaveFile)
 {
     struct Case {
