@@ -144,6 +144,7 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
                 EXPECT_FALSE(s->getChildren().empty()) << what;
             } else if (auto* v = dynamic_cast<VideoObject*>(n)) {
                 expectFile(v->m_videoFileName, what);
+                clips.insert(v->m_videoClipName.c_str());
             } else if (auto* t = dynamic_cast<TriggerObject*>(n)) {
                 if (t->m_eventKind == TRIGGER_END_POPUP_SCREEN)
                     expectFile(t->m_popupScreen, what);
@@ -170,9 +171,6 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
                     expectFile(info->m_videoFileName, what);
             } else if (auto* sound = dynamic_cast<SoundObject*>(n)) {
                 expectEvent(sound->m_eventName, what);
-            } else if (auto* video = dynamic_cast<VideoObject*>(n)) {
-                expectFile(video->m_videoFileName, what);
-                clips.insert(video->m_videoClipName.c_str());
             }
         }
         EXPECT_GT(physicsObjects, 0);

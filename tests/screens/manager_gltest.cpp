@@ -162,8 +162,13 @@ TEST_F(ManagerTest, ReachingOneHundredOnTheGameScreenLosesTheLevelOnce)
             EXPECT_FALSE(screens->isEmpty());
         } else {
             EXPECT_EQ(screens->m_currentState, c.after);
-            EXPECT_EQ(body->m_suspicion.m_level, c.level);
-            delete game.m_player;
+            if (c.after == SCREEN_MAIN) {
+                // The title unloads the level, the body with it.
+                EXPECT_EQ(game.m_player, nullptr);
+            } else {
+                EXPECT_EQ(body->m_suspicion.m_level, c.level);
+                delete game.m_player;
+            }
             game.m_player = nullptr;
         }
     }
