@@ -13,7 +13,6 @@ using namespace irr;
 
 namespace {
 const char* const kFileName = "config.xml";
-const char* const kTempName = "config.xml.tmp";
 
 // The keys that must all be there for a file to count as complete ("Fullscreen" is not asked for).
 const char* const kRequiredKeys[] = {
@@ -124,8 +123,9 @@ bool Config::load()
 
     // The file may have been edited by hand: read it through the guarded reader.
     io::IXMLReader* reader = nullptr;
+    const std::string path = Game::userFilePath(kFileName, Game::USER_SETTINGS);
     for (int i = 0; i < 10 && !reader; ++i) {
-        if (io::IReadFile* file = fs->createAndOpenFile(kFileName)) {
+        if (io::IReadFile* file = fs->createAndOpenFile(path.c_str())) {
             reader = createGuardedXMLReader(fs, file);
             file->drop();
         }
@@ -175,8 +175,9 @@ bool Config::save() const
         return false;
     io::IFileSystem* fs = nullDevice->getFileSystem();
     Game::enterWorkFolder(fs, false);
-    const std::string tempPath = fs->getAbsolutePath(kTempName).c_str();
-    const std::string finalPath = fs->getAbsolutePath(kFileName).c_str();
+    const std::string path = Game::userFilePath(kFileName, Game::USER_SETTINGS);
+    const std::string tempPath = fs->getAbsolutePath((path + ".tmp").c_str()).c_str();
+    const std::string finalPath = fs->getAbsolutePath(path.c_str()).c_str();
 
     // The engine's writer puts out wide characters (UTF-32 here); write the same
     // XML as 8-bit text so the file stays plain text.
