@@ -29,17 +29,6 @@ public:
     core::aabbox3df m_box{-1, -1, -1, 1, 1, 1};
 };
 
-template <class F> double medianMicros(int batches, int perBatch, F pass)
-{
-    std::vector<double> per;
-    for (int b = 0; b < batches; ++b) {
-        double t0 = bench::nowMs();
-        for (int i = 0; i < perBatch; ++i)
-            pass();
-        per.push_back((bench::nowMs() - t0) * 1000.0 / perBatch);
-    }
-    return bench::median(per);
-}
 }
 
 int main()
@@ -103,7 +92,7 @@ int main()
     auto measure = [&] {
         std::vector<double> hud, empty, ratio;
         for (int r = 0; r < 21; ++r) {
-            const double e = medianMicros(1, 30, emptyFrame), h = medianMicros(1, 30, hudFrame);
+            const double e = bench::medianMicros(1, 30, emptyFrame), h = bench::medianMicros(1, 30, hudFrame);
             empty.push_back(e);
             hud.push_back(h);
             ratio.push_back(e > 0 ? h / e : 0.0);

@@ -1,5 +1,6 @@
-// Generates the bitmap GUI font "Font/tidelin16.xml" and its page picture from
-// a free TrueType font.
+// Generates the bitmap GUI fonts from a free TrueType font: "Font/tidelin16.xml"
+// (the GUI's default) and "Font/Resolutions.xml" (the window size beside the
+// options view's resolution slider), each with its page picture.
 #include "ToolUtil.h"
 
 #include <cstdio>
@@ -79,5 +80,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
         return 2;
     }
-    return makeFont(argv[1], "tidelin16", 16, false) ? 0 : 1;
+    const bool ok = makeFont(argv[1], "tidelin16", 16, false) && makeFont(argv[1], "Resolutions", 22, true);
+    return ok ? 0 : 1;
 }

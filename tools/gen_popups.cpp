@@ -31,7 +31,8 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
 {
     tool::Image img(W, H, 0);
     roundedCard(img, 0xf2f4ead6u, accent);
-    // The icon at the left: a crate, an eye, a figure or a star.
+    // The icon at the left: a figure, an eye, a stack, a star, a bowl, a door,
+    // a kettle or a hanger.
     const float ix = 60.f, iy = 62.f;
     switch (icon) {
     case 0:
@@ -51,6 +52,30 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
             for (float x = ix - 16; x <= ix + 16; x += 1.f)
                 img.capsule(x, y0 - 11, x, y0 + 11, 1.f, k == 2 ? accent : 0xff9a6b3cu);
         }
+        break;
+    case 4: // a bowl
+        img.capsule(ix - 26, iy + 6, ix + 26, iy + 6, 14, accent);
+        img.capsule(ix - 30, iy - 6, ix + 30, iy - 6, 4, accent);
+        img.disc(ix, iy - 12, 12, 0xfffff2c0u);
+        break;
+    case 5: // a door ajar
+        for (float y = iy - 34; y <= iy + 34; y += 1.f)
+            img.capsule(ix - 18, y, ix + 6, y, 1.f, 0xff9a6b3cu);
+        img.capsule(ix + 6, iy - 34, ix + 22, iy - 26, 2.f, accent);
+        img.capsule(ix + 22, iy - 26, ix + 22, iy + 40, 2.f, accent);
+        img.disc(ix - 10, iy + 2, 3, 0xffd8b050u);
+        break;
+    case 6: // a kettle with steam
+        img.disc(ix, iy + 14, 22, accent);
+        img.capsule(ix + 18, iy + 10, ix + 32, iy - 2, 5, accent);
+        for (int k = 0; k < 3; ++k)
+            img.capsule(ix + 30 + 4.f * float(k), iy - 10 - 10.f * float(k), ix + 36 + 4.f * float(k),
+                        iy - 20 - 10.f * float(k), 3, 0xffb8c0c8u);
+        break;
+    case 7: // a coat on a hanger
+        img.capsule(ix, iy - 36, ix, iy - 26, 2, 0xff7a7a7au);
+        img.capsule(ix - 22, iy - 22, ix + 22, iy - 22, 3, 0xff7a7a7au);
+        img.capsule(ix, iy - 14, ix, iy + 28, 20, accent);
         break;
     default:
         for (int k = 0; k < 5; ++k) {
@@ -76,5 +101,17 @@ int main(int argc, char** argv)
     ok = card(dir, "Suspicion.png", "Stay unseen", 0xffb8433au, 1) && ok;
     ok = card(dir, "Stack.png", "Stack the crates", 0xff4f8a3bu, 2) && ok;
     ok = card(dir, "Done.png", "Well done", 0xffd49a1fu, 3) && ok;
+    // The kitchen.
+    ok = card(dir, "KitchenWelcome.png", "The dessert", 0xffd8a81cu, 4) && ok;
+    ok = card(dir, "KitchenWindow.png", "Mind the window", 0xffb8433au, 1) && ok;
+    ok = card(dir, "KitchenPantry.png", "The pantry", 0xff6a4a2au, 5) && ok;
+    ok = card(dir, "KitchenKettle.png", "The kettle!", 0xffc8302au, 6) && ok;
+    ok = card(dir, "KitchenDone.png", "Dessert ready", 0xffd49a1fu, 3) && ok;
+    // The living room.
+    ok = card(dir, "LivingWelcome.png", "The suit", 0xff34363du, 7) && ok;
+    ok = card(dir, "LivingBrush.png", "A clothes brush", 0xff7a4a22u, 2) && ok;
+    ok = card(dir, "LivingHang.png", "Hang it up", 0xff4f8a3bu, 7) && ok;
+    ok = card(dir, "LivingWindow.png", "The curtains are open", 0xffb8433au, 1) && ok;
+    ok = card(dir, "LivingDone.png", "Suit ready", 0xffd49a1fu, 3) && ok;
     return ok ? 0 : 1;
 }

@@ -173,26 +173,14 @@ void dialogPicture()
     save("Screens/Backgrounds/AreYouSure.png", img);
 }
 
-// A text button, authored for a 1200-high screen.
-tool::Image textButton(int w, int h, const std::string& text, std::uint32_t fill, std::uint32_t textColour)
-{
-    tool::Image img(w, h);
-    const float r = float(h) * 0.5f - 3.f;
-    img.capsule(r + 3.f, float(h) * 0.5f, float(w) - r - 3.f, float(h) * 0.5f, r, fill);
-    tool::GlyphRenderer font;
-    if (font.open(tool::dejaVuFont(true), h * 5 / 10))
-        font.drawText(img, (w - font.textWidth(text)) / 2, h / 2 + font.ascender() / 2 - 2, text, textColour);
-    return img;
-}
-
 void buttons()
 {
     const std::uint32_t dark = 0xff1b2630u, light = 0xfff2f4f6u;
     // The dialog's buttons sit on the pale dialog: dark normally, light while hovered.
-    save("Screens/Buttons/Pause/YesBLK.png", textButton(140, 70, "Yes", dark, light));
-    save("Screens/Buttons/Pause/YesWHT.png", textButton(140, 70, "Yes", light, dark));
-    save("Screens/Buttons/Pause/NoBLK.png", textButton(140, 70, "No", dark, light));
-    save("Screens/Buttons/Pause/NoWHT.png", textButton(140, 70, "No", light, dark));
+    save("Screens/Buttons/Pause/YesBLK.png", tool::textButton(140, 70, "Yes", dark, light));
+    save("Screens/Buttons/Pause/YesWHT.png", tool::textButton(140, 70, "Yes", light, dark));
+    save("Screens/Buttons/Pause/NoBLK.png", tool::textButton(140, 70, "No", dark, light));
+    save("Screens/Buttons/Pause/NoWHT.png", tool::textButton(140, 70, "No", light, dark));
 
     // The failure screen's buttons sit on a dark picture: light normally, dark while hovered.
     struct { const char* light; const char* dark; const char* text; } failure[] = {
@@ -201,12 +189,12 @@ void buttons()
         {"ContinueWHT", "ContinueBLK", "Continue"},
     };
     for (auto& b : failure) {
-        save(std::string("Screens/Buttons/Failure/") + b.light + ".png", textButton(340, 90, b.text, light, dark));
-        save(std::string("Screens/Buttons/Failure/") + b.dark + ".png", textButton(340, 90, b.text, 0xff7a2e2eu, light));
+        save(std::string("Screens/Buttons/Failure/") + b.light + ".png", tool::textButton(340, 90, b.text, light, dark));
+        save(std::string("Screens/Buttons/Failure/") + b.dark + ".png", tool::textButton(340, 90, b.text, 0xff7a2e2eu, light));
     }
 
-    save("Screens/Objects/ContinueBLK.png", textButton(540, 90, "Click to continue", dark, light));
-    save("Screens/Objects/Loading.png", textButton(360, 90, "Loading...", 0xff5b6b78u, light));
+    save("Screens/Objects/ContinueBLK.png", tool::textButton(540, 90, "Click to continue", dark, light));
+    save("Screens/Objects/Loading.png", tool::textButton(360, 90, "Loading...", 0xff5b6b78u, light));
 }
 
 // An ink blot: a body of overlapping discs and a spray of droplets, from a fixed seed.

@@ -298,6 +298,126 @@ Wave musicArea()
     return w;
 }
 
+// ---------------------------------------------------------------- room sounds (loops)
+
+// A kettle at the boil: a wavering whistle over the hiss of steam.
+Wave kettleWhistle()
+{
+    Wave w(size_t(1.5f * kRate), 0.f);
+    float phase = 0.f;
+    Rng r(31);
+    float y = 0.f;
+    for (size_t i = 0; i < w.size(); ++i) {
+        float t = float(i) / kRate;
+        // Whole cycles of the wobble in the loop, so its ends meet.
+        float f = 2150.f + 60.f * std::sin(2 * kPi * 4.f * t);
+        phase += 2 * kPi * f / kRate;
+        y += 0.5f * (r.next() - y);
+        w[i] = 0.35f * std::sin(phase) + 0.12f * std::sin(2.f * phase) + 0.25f * y;
+    }
+    return w;
+}
+
+// A little tune from a small radio: thin, with a faint hiss; eight beats.
+Wave radioSong()
+{
+    Wave w(size_t(0.5f * 16 * kRate), 0.f);
+    const int melody[16] = {72, 76, 79, 76, 74, 77, 81, 77, 72, 76, 79, 84, 83, 79, 74, 71};
+    for (int b = 0; b < 16; ++b) {
+        size_t start = size_t(float(b) * 0.5f * kRate), len = size_t(0.45f * kRate);
+        float f = midi(melody[b]);
+        for (size_t i = 0; i < len; ++i) {
+            float t = float(i) / kRate;
+            float env = std::min(1.f, t / 0.01f) * std::exp(-t / 0.25f);
+            float s = std::sin(2 * kPi * f * t) > 0.f ? 1.f : -1.f; // a reedy square
+            w[(start + i) % w.size()] += 0.18f * env * s;
+        }
+        size_t bass = size_t(float(b - b % 2) * 0.5f * kRate);
+        if (b % 2 == 0)
+            for (size_t i = 0; i < size_t(0.9f * kRate); ++i) {
+                float t = float(i) / kRate;
+                w[(bass + i) % w.size()] += 0.2f * std::exp(-t / 0.4f) * std::sin(2 * kPi * midi(melody[b] - 24) * t);
+            }
+    }
+    // A small speaker: no deep bass, no sparkle, a little hiss.
+    Rng r(32);
+    float lo = 0.f, hi = 0.f;
+    for (float& x : w) {
+        lo += 0.3f * (x - lo);
+        hi += 0.05f * (lo - hi);
+        x = lo - hi + 0.02f * r.next();
+    }
+    return w;
+}
+
+// The fridge's hum: mains hum and its overtones.
+Wave fridgeHum()
+{
+    Wave w(size_t(kRate), 0.f);
+    Rng r(33);
+    for (size_t i = 0; i < w.size(); ++i) {
+        float t = float(i) / kRate;
+        w[i] = 0.3f * std::sin(2 * kPi * 50.f * t) + 0.2f * std::sin(2 * kPi * 100.f * t) +
+               0.08f * std::sin(2 * kPi * 150.f * t) + 0.02f * r.next();
+    }
+    return w;
+}
+
+// A bed of low-passed noise, `cut` 0..1, for the loops below to scatter sounds over.
+Wave noiseBed(float seconds, Rng& r, float cut, float amp)
+{
+    Wave w(size_t(seconds * kRate), 0.f);
+    float y = 0.f;
+    for (float& x : w) {
+        y += cut * (r.next() - y);
+        x = amp * y;
+    }
+    return w;
+}
+
+// A fire: a low rush with crackles.
+Wave fireCrackle()
+{
+    Rng r(34);
+    Wave w = noiseBed(2.f, r, 0.04f, 0.5f);
+    for (int k = 0; k < 22; ++k) {
+        size_t at = size_t((0.5f + 0.5f * r.next()) * float(w.size() - 400));
+        float amp = 0.4f + 0.3f * r.next();
+        for (size_t i = 0; i < 300; ++i)
+            w[at + i] += amp * r.next() * std::exp(-float(i) / 40.f);
+    }
+    return w;
+}
+
+// A tall clock: a slow, deep tick and tock.
+Wave tallClock()
+{
+    Wave w(size_t(2.4f * kRate), 0.f);
+    for (int k = 0; k < 2; ++k) {
+        size_t at = size_t(float(k) * 1.2f * kRate);
+        float f = k == 0 ? 900.f : 760.f;
+        for (size_t i = 0; i < size_t(0.2f * kRate); ++i) {
+            float t = float(i) / kRate;
+            w[at + i] += 0.5f * std::exp(-t / 0.025f) * std::sin(2 * kPi * f * t) +
+                         0.3f * std::exp(-t / 0.06f) * std::sin(2 * kPi * 180.f * t);
+        }
+    }
+    return w;
+}
+
+// Rain on a window: soft noise and drops.
+Wave rain()
+{
+    Rng r(35);
+    Wave w = noiseBed(3.f, r, 0.2f, 0.25f);
+    for (int k = 0; k < 120; ++k) {
+        size_t at = size_t((0.5f + 0.5f * r.next()) * float(w.size() - 300));
+        for (size_t i = 0; i < 200; ++i)
+            w[at + i] += 0.15f * std::exp(-float(i) / 30.f) * std::sin(float(i) * (0.5f + 0.2f * float(k % 5)));
+    }
+    return w;
+}
+
 void normalise(Wave& w, float peak)
 {
     float m = 0.f;
@@ -326,19 +446,21 @@ int main(int argc, char** argv)
         }
     }
 
-    struct Layer {
+    // Loops: the room sounds, and the music's layers, which play together and may be rougher.
+    struct Loop {
         const char* file;
         Wave (*make)();
-        float peak;
+        float peak, quality;
     };
-    const Layer layers[] = {{"music_base.ogg", musicBase, 0.5f},
-                            {"music_tension.ogg", musicTension, 0.4f},
-                            {"music_progress.ogg", musicProgress, 0.3f},
-                            {"music_area.ogg", musicArea, 0.35f}};
-    for (const Layer& l : layers) {
+    const Loop loops[] = {{"kettle.ogg", kettleWhistle, 0.6f, 0.1f},          {"radio.ogg", radioSong, 0.6f, 0.1f},
+                          {"fridge.ogg", fridgeHum, 0.4f, 0.1f},              {"fire.ogg", fireCrackle, 0.6f, 0.1f},
+                          {"tallclock.ogg", tallClock, 0.7f, 0.1f},           {"rain.ogg", rain, 0.5f, 0.1f},
+                          {"music_base.ogg", musicBase, 0.5f, 0.f},           {"music_tension.ogg", musicTension, 0.4f, 0.f},
+                          {"music_progress.ogg", musicProgress, 0.3f, 0.f},   {"music_area.ogg", musicArea, 0.35f, 0.f}};
+    for (const Loop& l : loops) {
         Wave w = l.make();
         normalise(w, l.peak);
-        if (!writeOgg(dir + "/" + l.file, w, 0.0f)) {
+        if (!writeOgg(dir + "/" + l.file, w, l.quality)) {
             std::fprintf(stderr, "gen_sounds: cannot write %s\n", l.file);
             return 1;
         }

@@ -8,13 +8,7 @@
 namespace {
 const int S = 128;
 
-// A small repeatable noise in 0..1.
-float hashNoise(int x, int y, int seed)
-{
-    unsigned h = unsigned(x) * 374761393u + unsigned(y) * 668265263u + unsigned(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return float((h ^ (h >> 16)) & 0xffffu) / 65535.f;
-}
+using tool::hashNoise;
 
 tool::Image floorTiles()
 {

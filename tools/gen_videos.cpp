@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -22,15 +23,25 @@ float note(float t, float start, float length, float freq, float amp)
     return amp * env * (std::sin(2 * kPi * freq * u) + 0.3f * std::sin(4 * kPi * freq * u));
 }
 
-void copyOut(const tool::Image& img, std::uint32_t* argb) { std::copy(img.px.begin(), img.px.end(), argb); }
+// A clip whose pictures `paint` draws (frame number, and time 0..1 over the
+// clip) and whose sound `tone` makes (time in seconds).
+bool writeClip(const std::string& file, const tool::ClipSpec& spec,
+               const std::function<void(tool::Image&, int, float)>& paint, const std::function<float(float)>& tone)
+{
+    auto draw = [&](int f, std::uint32_t* out) {
+        tool::Image img(spec.width, spec.height);
+        paint(img, f, float(f) / float(spec.frames));
+        std::copy(img.px.begin(), img.px.end(), out);
+    };
+    auto sound = [&](int, long i) { return tone(float(i) / float(spec.rate)); };
+    return tool::writeTheoraClip(file, spec, draw, sound);
+}
 
 // Dusk over the water: a moon rises, a paper boat drifts across, waves roll.
 bool cutScene(const std::string& file)
 {
     const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
-    auto draw = [&](int f, std::uint32_t* out) {
-        float t = float(f) / float(spec.frames);
-        tool::Image img(spec.width, spec.height);
+    auto paint = [&](tool::Image& img, int f, float t) {
         img.verticalGradient(tool::mix(0xff1a2250u, 0xff05070fu, t), tool::mix(0xffd08050u, 0xff402040u, t));
         img.disc(480.f, 260.f - 170.f * t, 34.f, 0xfff4ecd0u);
         for (int y = 250; y < spec.height; ++y)
@@ -43,38 +54,175 @@ bool cutScene(const std::string& file)
         img.capsule(bx - 40.f, by, bx + 40.f, by, 9.f, 0xfff0f0f0u);
         img.capsule(bx, by - 45.f, bx, by, 3.f, 0xffe0e0e0u);
         img.capsule(bx + 2.f, by - 40.f, bx + 30.f, by - 8.f, 3.f, 0xffe8e8e8u);
-        copyOut(img, out);
     };
     const float melody[] = {392.f, 440.f, 523.25f, 587.33f, 523.25f, 440.f, 392.f, 329.63f};
-    auto sound = [&](int, long i) {
-        float t = float(i) / float(spec.rate);
+    auto tone = [&](float t) {
         float s = 0.f;
         for (int n = 0; n < 8; ++n)
             s += note(t, n * 0.5f, 0.45f, melody[n], 0.25f);
         return s + note(t, 0.f, 4.f, 196.f, 0.08f);
     };
-    return tool::writeTheoraClip(file, spec, draw, sound);
+    return writeClip(file, spec, paint, tone);
 }
 
 // The lights go out: red fading to black while a lantern falls.
 bool gameOver(const std::string& file)
 {
     const tool::ClipSpec spec = tool::ClipSpec::of(320, 240, 72, 1, 20);
-    auto draw = [&](int f, std::uint32_t* out) {
-        float t = float(f) / float(spec.frames);
-        tool::Image img(spec.width, spec.height);
+    auto paint = [&](tool::Image& img, int f, float t) {
         img.verticalGradient(tool::mix(0xff901818u, 0xff000000u, t), tool::mix(0xff300808u, 0xff000000u, t));
         float y = 30.f + 170.f * t * t;
         img.capsule(160.f, y - 14.f, 160.f, y + 14.f, 10.f, tool::mix(0xffffd070u, 0xff403010u, t));
         img.disc(160.f, y, 5.f, tool::mix(0xffffffe0u, 0xff202020u, t));
-        copyOut(img, out);
     };
-    auto sound = [&](int, long i) {
-        float t = float(i) / float(spec.rate);
+    auto tone = [&](float t) {
         return note(t, 0.f, 0.9f, 330.f, 0.3f) + note(t, 0.9f, 0.9f, 262.f, 0.3f) +
                note(t, 1.8f, 1.2f, 196.f, 0.3f);
     };
-    return tool::writeTheoraClip(file, spec, draw, sound);
+    return writeClip(file, spec, paint, tone);
+}
+
+// ---------------------------------------------------------------- the house's cut scenes
+
+// Tidelin as the cut scenes draw it: a sea-green blob with big eyes and soft arms.
+void drawTidelin(tool::Image& img, float x, float y, float scale, float wave)
+{
+    const std::uint32_t body = 0xff3fa89au, dark = 0xff2a7a70u;
+    img.capsule(x - 14 * scale, y + 22 * scale, x - 18 * scale, y + 44 * scale, 5 * scale, dark);
+    img.capsule(x + 14 * scale, y + 22 * scale, x + 18 * scale, y + 44 * scale, 5 * scale, dark);
+    img.disc(x, y, 28 * scale, body);
+    img.capsule(x - 24 * scale, y, x - 42 * scale, y - 14 * scale + 10 * scale * wave, 5 * scale, body);
+    img.capsule(x + 24 * scale, y, x + 42 * scale, y - 14 * scale - 10 * scale * wave, 5 * scale, body);
+    img.disc(x - 9 * scale, y - 8 * scale, 7 * scale, 0xfffafafau);
+    img.disc(x + 9 * scale, y - 8 * scale, 7 * scale, 0xfffafafau);
+    img.disc(x - 8 * scale, y - 7 * scale, 3.5f * scale, 0xff15202cu);
+    img.disc(x + 10 * scale, y - 7 * scale, 3.5f * scale, 0xff15202cu);
+}
+
+// A title that fades in over the last part of a clip.
+void title(tool::Image& img, const std::string& text, float alpha)
+{
+    if (alpha <= 0.f)
+        return;
+    tool::GlyphRenderer font;
+    if (!font.open(tool::dejaVuFont(true), 34))
+        return;
+    const int w = font.textWidth(text);
+    const std::uint32_t a = std::uint32_t(std::min(1.f, alpha) * 255.f) << 24;
+    font.drawText(img, (img.w - w) / 2 + 2, img.h - 38, text, a | 0x000000u);
+    font.drawText(img, (img.w - w) / 2, img.h - 40, text, a | 0xfff4ecd0u);
+}
+
+// Tiptoeing notes: a light plucked step for every beat.
+float tiptoe(float t, float beat, const float* notes, int count, float amp)
+{
+    float s = 0.f;
+    for (int n = 0; n < count; ++n)
+        s += note(t, float(n) * beat, beat * 0.8f, notes[n], amp);
+    return s;
+}
+
+// From the guest bedroom: a dim hall, Tidelin tiptoes to the kitchen's door.
+bool toKitchen(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
+    auto paint = [&](tool::Image& img, int f, float t) {
+        img.verticalGradient(0xff2c2430u, 0xff4a3a36u);
+        for (int y = 250; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x)
+                img.px[size_t(y) * size_t(spec.width) + size_t(x)] = ((x / 40) % 2) ? 0xff6a4a30u : 0xff5e4028u;
+        // The kitchen door ahead, light spilling from under it.
+        for (int y = 80; y < 250; ++y)
+            for (int x = 500; x < 590; ++x)
+                img.px[size_t(y) * size_t(spec.width) + size_t(x)] = 0xffb89a6au;
+        for (int x = 500; x < 590; ++x)
+            for (int y = 246; y < 252; ++y)
+                img.px[size_t(y) * size_t(spec.width) + size_t(x)] = 0xfff2d88au;
+        float x = 60.f + 420.f * std::min(1.f, t * 1.25f);
+        float hop = std::fabs(std::sin(t * 18.f)) * 10.f;
+        drawTidelin(img, x, 200.f - hop, 1.3f, std::sin(t * 18.f));
+        title(img, "The kitchen", (t - 0.7f) * 4.f);
+    };
+    const float steps[] = {523.25f, 587.33f, 659.25f, 587.33f, 523.25f, 587.33f, 659.25f, 783.99f};
+    auto tone = [&](float t) {
+        return tiptoe(t, 0.4f, steps, 8, 0.2f) + note(t, 3.2f, 0.8f, 1046.5f, 0.2f);
+    };
+    return writeClip(file, spec, paint, tone);
+}
+
+// From the kitchen: the banana cream dessert, done.
+bool toLivingRoom(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
+    auto paint = [&](tool::Image& img, int f, float t) {
+        img.verticalGradient(0xfff1e3b0u, 0xffd8c890u);
+        // The bowl, the cream heaped in it, banana slices and a cherry on top.
+        img.capsule(220.f, 250.f, 420.f, 250.f, 40.f, 0xfffafaf6u);
+        img.disc(320.f, 215.f, 80.f * std::min(1.f, 0.4f + t), 0xfffff6dcu);
+        for (int k = 0; k < 6; ++k)
+            img.disc(270.f + 20.f * float(k), 190.f + 10.f * std::sin(float(k)), 11.f, 0xfff3d23au);
+        float drop = std::max(0.f, 1.f - t * 2.f) * 150.f;
+        img.disc(320.f, 140.f - drop, 14.f, 0xffc4282au);
+        drawTidelin(img, 520.f, 230.f, 1.1f, std::sin(t * 12.f));
+        title(img, "The living room", (t - 0.6f) * 4.f);
+    };
+    const float up[] = {523.25f, 659.25f, 783.99f, 1046.5f, 783.99f, 1046.5f, 1318.5f, 1046.5f};
+    auto tone = [&](float t) {
+        return tiptoe(t, 0.3f, up, 8, 0.2f) + note(t, 2.5f, 1.4f, 523.25f, 0.15f);
+    };
+    return writeClip(file, spec, paint, tone);
+}
+
+// From the living room: the suit on its hanger, then the stairs up.
+bool toKidsRoom(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
+    auto paint = [&](tool::Image& img, int f, float t) {
+        img.verticalGradient(0xffb8c7a4u, 0xff8a9a78u);
+        // Stairs climbing to the right.
+        for (int k = 0; k < 8; ++k)
+            for (int y = 300 - k * 30; y < 360; ++y)
+                for (int x = 280 + k * 45; x < 325 + k * 45 && x < spec.width; ++x)
+                    img.px[size_t(y) * size_t(spec.width) + size_t(x)] = (y - (300 - k * 30)) < 6 ? 0xff8c6036u : 0xffc79a62u;
+        // The suit, brushed and hung, swaying on its hook.
+        float sway = 8.f * std::sin(t * 9.f);
+        img.capsule(120.f, 60.f, 120.f + sway, 100.f, 3.f, 0xff8a8a8au);
+        img.capsule(80.f + sway, 110.f, 160.f + sway, 110.f, 6.f, 0xff34363du);
+        img.capsule(120.f + sway, 120.f, 120.f + sway, 230.f, 42.f, 0xff34363du);
+        img.capsule(120.f + sway, 120.f, 120.f + sway, 180.f, 6.f, 0xfff6f4eeu);
+        float k = std::min(1.f, t * 1.3f) * 7.f;
+        drawTidelin(img, 300.f + 45.f * k, 270.f - 30.f * k, 1.f, std::sin(t * 14.f));
+        title(img, "Upstairs: the kids' room", (t - 0.65f) * 4.f);
+    };
+    const float stairs[] = {392.f, 440.f, 493.88f, 523.25f, 587.33f, 659.25f, 698.46f, 783.99f};
+    auto tone = [&](float t) {
+        return tiptoe(t, 0.42f, stairs, 8, 0.22f);
+    };
+    return writeClip(file, spec, paint, tone);
+}
+
+// The living room's television: a fish leaping over waves, round and round.
+bool cartoon(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(320, 240, 72, 1, 20);
+    auto paint = [&](tool::Image& img, int f, float t) {
+        img.verticalGradient(0xff7ec8f0u, 0xffd8f0ffu);
+        img.disc(260.f, 50.f, 24.f, 0xfffff2a0u);
+        for (int y = 160; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x) {
+                float wave = std::sin(float(x) * 0.06f + t * 2.f * kPi * 2.f + float(y) * 0.1f);
+                img.px[size_t(y) * size_t(spec.width) + size_t(x)] =
+                    tool::mix(0xff1f6fb4u, 0xff3f9fdcu, 0.5f + 0.5f * wave);
+            }
+        float x = 30.f + 260.f * t, y = 170.f - 110.f * std::sin(t * kPi);
+        img.capsule(x - 16.f, y, x + 16.f, y, 12.f, 0xfff08a2au);
+        img.capsule(x - 24.f, y - 10.f, x - 24.f, y + 10.f, 4.f, 0xfff08a2au);
+        img.disc(x + 10.f, y - 3.f, 3.f, 0xff15202cu);
+    };
+    auto tone = [&](float t) {
+        return note(t, 0.f, 0.3f, 392.f, 0.2f) + note(t, 1.5f, 0.6f, 784.f, 0.2f) + note(t, 2.2f, 0.3f, 523.25f, 0.15f);
+    };
+    return writeClip(file, spec, paint, tone);
 }
 
 }
@@ -90,7 +238,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gen_videos: cannot make %s\n", dir.c_str());
         return 1;
     }
-    if (!cutScene(dir + "/CutScene1.ogg") || !gameOver(dir + "/GameOver.ogg")) {
+    if (!cutScene(dir + "/CutScene1.ogg") || !gameOver(dir + "/GameOver.ogg") || !toKitchen(dir + "/ToKitchen.ogg") ||
+        !toLivingRoom(dir + "/ToLivingRoom.ogg") || !toKidsRoom(dir + "/ToKidsRoom.ogg") ||
+        !cartoon(dir + "/Cartoon.ogg")) {
         std::fprintf(stderr, "gen_videos: encoding failed\n");
         return 1;
     }

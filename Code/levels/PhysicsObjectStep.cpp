@@ -46,12 +46,12 @@ void PhysicsObject::init()
                              ? game.m_shaderManager->getShader(m_hasTransparency ? SHADER_PHONG_TRANSPARENT
                                                                                  : SHADER_PHONG)
                              : -1;
+        const s32 anisotropy = maxAnisotropy(SceneManager ? SceneManager->getVideoDriver() : nullptr);
         for (u32 i = 0; i < m_meshNode->getMaterialCount(); ++i) {
             video::SMaterial& m = m_meshNode->getMaterial(i);
             if (type >= 0)
                 m.MaterialType = video::E_MATERIAL_TYPE(type);
-            for (u32 layer = 0; layer < 4; ++layer)
-                m.TextureLayer[layer].AnisotropicFilter = 255;
+            filterPictureLayers(m, anisotropy);
             m.AntiAliasing = video::EAAM_SIMPLE;
         }
     }

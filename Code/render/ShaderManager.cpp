@@ -123,3 +123,18 @@ video::ITexture* ShaderManager::getTexture(eObjectColor colour) const
         return nullptr;
     }
 }
+
+void filterPictureLayers(video::SMaterial& material, s32 driverMax, u8 wanted)
+{
+    const s32 level = driverMax < 0 ? 0 : (driverMax < s32(wanted) ? driverMax : s32(wanted));
+    for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer)
+        material.TextureLayer[layer].AnisotropicFilter = layer == kShadowMapLayer ? 0 : u8(level);
+}
+
+s32 maxAnisotropy(video::IVideoDriver* driver)
+{
+    if (!driver)
+        return 1;
+    const s32 max = driver->getDriverAttributes().getAttributeAsInt("MaxAnisotropy");
+    return max > 0 ? max : 1;
+}

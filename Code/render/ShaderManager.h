@@ -37,6 +37,17 @@ public:
     const irr::video::SMaterial* m_material = nullptr;
 };
 
+// Texture layers of the Phong materials: diffuse, normal map or highlight,
+// specular map, and the shadow map the effect handler renders.
+constexpr irr::u32 kShadowMapLayer = 3;
+
+// Gives the picture layers the strongest anisotropic filter the driver offers
+// (at most `wanted`) and leaves the shadow map unfiltered: its float texels
+// gain nothing from it, and a software renderer spends seconds per frame on it.
+void filterPictureLayers(irr::video::SMaterial& material, irr::s32 driverMax, irr::u8 wanted = 255);
+// The driver's largest anisotropy, 1 when it reports none.
+irr::s32 maxAnisotropy(irr::video::IVideoDriver* driver);
+
 // Hands out the material type of every object by a small id; fixed engine
 // materials when the card cannot run the shaders, so callers never check.
 class ShaderManager {

@@ -21,6 +21,10 @@ video::ITexture* loadPicture(const char* file)
     return (d && file) ? d->getTexture(file) : nullptr;
 }
 
+s32 layoutX(float fx) { return s32(f32(game.m_layoutLeft) + f32(game.m_layoutWidth) * fx); }
+
+s32 layoutY(float fy) { return s32(f32(game.m_screenHeight) * fy); }
+
 core::dimension2du sizeOf(video::ITexture* picture)
 {
     return picture ? picture->getOriginalSize() : core::dimension2du(0, 0);

@@ -8,6 +8,10 @@
 namespace screens {
 
 irr::video::ITexture* loadPicture(const char* file);
+// The window x of a fraction of the 4:3 layout band and the window y of a fraction
+// of the screen height, computed in single precision and truncated.
+irr::s32 layoutX(float fx);
+irr::s32 layoutY(float fy);
 irr::core::dimension2du sizeOf(irr::video::ITexture* picture);
 // The whole picture into dest, all four corners white with the given alpha (low byte).
 void drawPicture(irr::video::ITexture* picture, const irr::core::recti& dest, int alpha);

@@ -24,8 +24,8 @@ Screen_Button::Screen_Button(float fx, float fy, const char* normalFile, const c
 void Screen_Button::place(float fx, float fy)
 {
     const u32 h = u32(game.m_screenHeight);
-    m_x = s32(f32(game.m_layoutLeft) + f32(game.m_layoutWidth) * fx);
-    m_y = s32(f32(h) * fy);
+    m_x = screens::layoutX(fx);
+    m_y = screens::layoutY(fy);
     // A missing picture makes a button of no size: nothing drawn, nothing hit.
     core::dimension2du size = m_normalPicture ? m_normalPicture->getOriginalSize() : core::dimension2du(0, 0);
     m_width = s32(f32(h * size.Width) / 1200.0f);

@@ -24,10 +24,13 @@ void buttonDown(u32& state)
         state = MouseKeyboardManager::STATE_PRESSED;
 }
 
-// Key or button up: an up state ignores it, anything else is released.
+// Key or button up: an up state ignores it; a press not yet read by a step
+// becomes a tap, so the step still sees it; anything else is released.
 void goUp(u32& state)
 {
-    if (state != MouseKeyboardManager::STATE_UP)
+    if (state == MouseKeyboardManager::STATE_PRESSED || state == MouseKeyboardManager::STATE_TAPPED)
+        state = MouseKeyboardManager::STATE_TAPPED;
+    else if (state != MouseKeyboardManager::STATE_UP)
         state = MouseKeyboardManager::STATE_RELEASED;
 }
 
@@ -35,7 +38,7 @@ void ageState(u32& state)
 {
     if (state == MouseKeyboardManager::STATE_PRESSED)
         state = MouseKeyboardManager::STATE_HELD;
-    else if (state == MouseKeyboardManager::STATE_RELEASED)
+    else if (state == MouseKeyboardManager::STATE_RELEASED || state == MouseKeyboardManager::STATE_TAPPED)
         state = MouseKeyboardManager::STATE_UP;
 }
 }

@@ -6,8 +6,9 @@
 // so mouse motion never runs out.
 class MouseKeyboardManager : public irr::IEventReceiver {
 public:
-    // Key and button states.
-    enum { STATE_UP = 0, STATE_HELD = 1, STATE_PRESSED = 2, STATE_RELEASED = 3 };
+    // Key and button states. A tap (down and up again before the step that reads
+    // it) must not be lost: it reads as pressed, down and released for one step.
+    enum { STATE_UP = 0, STATE_HELD = 1, STATE_PRESSED = 2, STATE_RELEASED = 3, STATE_TAPPED = 4 };
     static const int KEY_COUNT = irr::KEY_KEY_CODES_COUNT;
 
     irr::u32 m_leftButton = STATE_UP;
@@ -33,15 +34,15 @@ public:
     void resetMouseBtns();
 
     bool leftMouseDown() const { return isDown(m_leftButton); }
-    bool leftMousePressed() const { return m_leftButton == STATE_PRESSED; }
-    bool leftMouseReleased() const { return m_leftButton == STATE_RELEASED; }
+    bool leftMousePressed() const { return isPressed(m_leftButton); }
+    bool leftMouseReleased() const { return isReleased(m_leftButton); }
     bool rightMouseDown() const { return isDown(m_rightButton); }
-    bool rightMousePressed() const { return m_rightButton == STATE_PRESSED; }
-    bool middleMousePressed() const { return m_middleButton == STATE_PRESSED; }
+    bool rightMousePressed() const { return isPressed(m_rightButton); }
+    bool middleMousePressed() const { return isPressed(m_middleButton); }
 
-    bool isKeyDown(irr::u8 key) const { return isDown(m_keys[key]); }
-    bool onKeyDown(irr::u8 key) const { return m_keys[key] == STATE_PRESSED; }
-    bool onKeyUp(irr::u8 key) const { return m_keys[key] == STATE_RELEASED; }
+    bool isKeyDown(irr::u8 key) const { return key < KEY_COUNT && isDown(m_keys[key]); }
+    bool onKeyDown(irr::u8 key) const { return key < KEY_COUNT && isPressed(m_keys[key]); }
+    bool onKeyUp(irr::u8 key) const { return key < KEY_COUNT && isReleased(m_keys[key]); }
 
     irr::s32 mouseX() const { return m_mouseX; }
     irr::s32 mouseY() const { return m_mouseY; }
@@ -50,7 +51,12 @@ public:
 
 protected:
     MouseKeyboardManager() = default; // for stand-ins in tests
-    static bool isDown(irr::u32 state) { return state == STATE_HELD || state == STATE_PRESSED; }
+    static bool isDown(irr::u32 state)
+    {
+        return state == STATE_HELD || state == STATE_PRESSED || state == STATE_TAPPED;
+    }
+    static bool isPressed(irr::u32 state) { return state == STATE_PRESSED || state == STATE_TAPPED; }
+    static bool isReleased(irr::u32 state) { return state == STATE_RELEASED || state == STATE_TAPPED; }
     void age();
 
     irr::IrrlichtDevice* m_device = nullptr;

@@ -20,6 +20,18 @@ inline double median(std::vector<double> v)
     size_t n = v.size();
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
+// The median, over `batches`, of the mean time of one of `perBatch` passes, in microseconds.
+template <class F> double medianMicros(int batches, int perBatch, F pass)
+{
+    std::vector<double> per;
+    for (int b = 0; b < batches; ++b) {
+        double t0 = nowMs();
+        for (int i = 0; i < perBatch; ++i)
+            pass();
+        per.push_back((nowMs() - t0) * 1000.0 / perBatch);
+    }
+    return median(per);
+}
 inline double percentile(std::vector<double> v, double p)
 {
     if (v.empty())

@@ -1,10 +1,19 @@
-// Every level under Content/Levels/ loads headless, and every file it names exists.
+// Every level under Content/Levels/ loads headless, every file and sound event
+// it names exists, every loose object knocks with a sound of its own material,
+// and the levels lead from one to the next through the house.
+#include "levels/AdvancedPhysicsObject.h"
 #include "levels/SceneTreeIterator.h"
+#include "levels/SoundObject.h"
+#include "levels/VideoObject.h"
 #include "LevelFixture.h"
+#include "shell/audio/EventProject.h"
 #include "triggers/TriggerInfo.h"
 #include "triggers/TriggerObject.h"
 
 #include <dirent.h>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <vector>
 
 using namespace irr;
@@ -29,17 +38,57 @@ void findLevels(const std::string& dir, const std::string& rel, std::vector<std:
     ::closedir(d);
 }
 
+// The sound events of the game's event project, with the media files they play.
+struct Project {
+    tideaudio::ProjectDesc desc;
+    bool load()
+    {
+        std::ifstream in(testutil::buildFolder() + "/Content/Audio/Tidesound.fev");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        return in && tideaudio::parseProject(text.str(), "Tidesound.fev", desc, error);
+    }
+    const tideaudio::EventDesc* find(const core::stringc& path) const
+    {
+        for (const tideaudio::EventDesc& e : desc.events)
+            if (path == e.path.c_str())
+                return &e;
+        return nullptr;
+    }
+};
+
+// A level's next level: empty ends the game, "lost" loses it, the title menu is a screen.
+bool isLevelFile(const core::stringc& next)
+{
+    return !next.empty() && next != "lost" && !next.equals_ignore_case("Content/Levels/MainMenu.irr");
+}
+
 class ContentTest : public LevelTest {
 protected:
     void SetUp() override
     {
         LevelTest::SetUp();
         ASSERT_TRUE(Game::enterWorkFolder(device->getFileSystem(), true));
+        ASSERT_TRUE(project.load());
     }
     void expectFile(const core::stringc& name, const std::string& what)
     {
         EXPECT_TRUE(device->getFileSystem()->existFile(name)) << what << " names a missing file: " << name.c_str();
     }
+    // The event exists and every sound it plays is in the media folder.
+    void expectEvent(const core::stringc& path, const std::string& what)
+    {
+        const tideaudio::EventDesc* e = project.find(path);
+        EXPECT_NE(e, nullptr) << what << " names a missing sound event: " << path.c_str();
+        if (!e)
+            return;
+        for (const std::string& sound : e->sounds)
+            expectFile(("Content/Audio/" + sound).c_str(), path.c_str());
+        for (const tideaudio::LayerDesc& layer : e->layers)
+            expectFile(("Content/Audio/" + layer.file).c_str(), path.c_str());
+    }
+    Project project;
 };
 
 TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
@@ -74,18 +123,35 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
                     expectFile(p->m_colMeshFileName, what);
                 EXPECT_GE(p->m_bodyDesc->m_boundType, 0) << what;
                 EXPECT_GE(p->m_soundMaterial, 0) << what;
+                if (!p->m_soundColEvent.empty())
+                    expectEvent(p->m_soundColEvent, what);
+                // Whatever moves knocks: a collision sound, chosen by a known material.
+                if (!p->isStatic() && p->m_bodyDesc->m_boundType != PhysicsObject::BOUND_NONE) {
+                    EXPECT_FALSE(p->m_soundColEvent.empty()) << what << " moves without a collision sound";
+                    EXPECT_NE(p->m_actor, nullptr) << what << " has no body";
+                }
             } else if (auto* s = dynamic_cast<SubLevelObject*>(n)) {
                 expectFile(s->m_subLevelFileName, what);
                 EXPECT_FALSE(s->getChildren().empty()) << what;
             } else if (auto* t = dynamic_cast<TriggerObject*>(n)) {
                 if (t->m_eventKind == TRIGGER_END_POPUP_SCREEN)
                     expectFile(t->m_popupScreen, what);
+                if (t->m_eventKind == TRIGGER_END_END_LEVEL) {
+                    auto* end = static_cast<EndLevelInfo*>(t->m_eventInfo);
+                    if (isLevelFile(end->m_nextLevel))
+                        expectFile(end->m_nextLevel, what);
+                    if (!end->m_newCutScene.empty())
+                        expectFile(end->m_newCutScene, what);
+                }
             } else if (auto* info = dynamic_cast<LevelInfo*>(n)) {
-                if (!info->m_nextLevel.empty() && info->m_nextLevel != "lost" &&
-                    !info->m_nextLevel.equals_ignore_case("Content/Levels/MainMenu.irr"))
+                if (isLevelFile(info->m_nextLevel))
                     expectFile(info->m_nextLevel, what);
                 if (!info->m_videoFileName.empty())
                     expectFile(info->m_videoFileName, what);
+            } else if (auto* sound = dynamic_cast<SoundObject*>(n)) {
+                expectEvent(sound->m_eventName, what);
+            } else if (auto* video = dynamic_cast<VideoObject*>(n)) {
+                expectFile(video->m_videoFileName, what);
             }
         }
         EXPECT_GT(physicsObjects, 0);

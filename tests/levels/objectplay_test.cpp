@@ -211,7 +211,10 @@ TEST_F(ObjectPlayTest, HighlightTexturesGoOnTwoLayerMaterialsAndComeOffWhenPlain
     frame();
     const s32 plain = game.m_shaderManager->getShader(SHADER_PHONG);
     EXPECT_EQ(o->m_meshNode->getMaterial(0).MaterialType, plain);
-    EXPECT_EQ(o->m_meshNode->getMaterial(0).TextureLayer[0].AnisotropicFilter, 255);
+    // Pictures get the driver's best filter; the shadow map none.
+    const s32 best = maxAnisotropy(device->getVideoDriver());
+    EXPECT_EQ(o->m_meshNode->getMaterial(0).TextureLayer[0].AnisotropicFilter, best);
+    EXPECT_EQ(o->m_meshNode->getMaterial(0).TextureLayer[kShadowMapLayer].AnisotropicFilter, 0);
 
     for (u32 i = 0; i < o->m_meshNode->getMaterialCount(); ++i)
         o->m_meshNode->getMaterial(i).MaterialType = video::EMT_SOLID_2_LAYER;

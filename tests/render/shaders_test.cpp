@@ -626,3 +626,25 @@ TEST_F(ShaderFixture, ParticleConstants)
         EXPECT_EQ(rec.get("mWorldViewProj").size(), 16u) << c.what;
     }
 }
+
+// The picture layers take the strongest filter the driver has; the shadow map
+// is never filtered (a filtered float map stalls a software renderer for seconds).
+TEST(MaterialFilter, PictureLayersClampedShadowMapNever)
+{
+    struct Case {
+        s32 driverMax;
+        u8 wanted;
+        u8 picture;
+    };
+    const Case cases[] = {{16, 255, 16}, {1, 255, 1}, {0, 255, 0}, {-3, 255, 0}, {300, 255, 255}, {16, 4, 4}};
+    for (const Case& c : cases) {
+        video::SMaterial m;
+        for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer)
+            m.TextureLayer[layer].AnisotropicFilter = 255;
+        filterPictureLayers(m, c.driverMax, c.wanted);
+        for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer)
+            EXPECT_EQ(m.TextureLayer[layer].AnisotropicFilter, layer == kShadowMapLayer ? 0 : c.picture)
+                << "driver " << c.driverMax << " layer " << layer;
+    }
+    EXPECT_EQ(maxAnisotropy(nullptr), 1);
+}

@@ -29,7 +29,10 @@
 
 namespace screentest {
 
+// Records the numbered events; with no event system behind it, sound is off for
+// everything else (a level's objects fetch no events).
 struct RecSound : SoundManager {
+    RecSound() { m_disabled = true; }
     std::vector<int> played;
     void playEvent(int id) override { played.push_back(id); }
     void update() override {}

@@ -104,17 +104,23 @@ struct StateCase {
 
 TEST_F(InputTest, StateMachineFromEvents)
 {
-    const u32 U = MK::STATE_UP, H = MK::STATE_HELD, P = MK::STATE_PRESSED, R = MK::STATE_RELEASED;
+    const u32 U = MK::STATE_UP, H = MK::STATE_HELD, P = MK::STATE_PRESSED, R = MK::STATE_RELEASED,
+              T = MK::STATE_TAPPED;
     const StateCase cases[] = {
         {"key press", {{KEY_DOWN}, {}, {}}, {P, H, H}},
         {"key auto-repeat", {{KEY_DOWN, KEY_DOWN, KEY_DOWN}, {KEY_DOWN}, {}}, {P, H, H}},
-        {"key press, repeat, release in one period", {{KEY_DOWN, KEY_DOWN, KEY_UP}, {}}, {R, U}},
+        {"key press, repeat, release in one period", {{KEY_DOWN, KEY_DOWN, KEY_UP}, {}}, {T, U}},
         {"key release later", {{KEY_DOWN}, {}, {KEY_UP}, {}}, {P, H, R, U}},
         {"stray key-up", {{KEY_UP}, {KEY_UP}}, {U, U}},
         {"key again after release in one period", {{KEY_DOWN, KEY_UP, KEY_DOWN}, {}}, {P, H}},
-        {"button press and release in one period", {{BTN_DOWN, BTN_UP}, {}}, {R, U}},
+        {"key tapped twice in one period", {{KEY_DOWN, KEY_UP, KEY_DOWN, KEY_UP}, {}}, {T, U}},
+        {"key held, released and pressed again", {{KEY_DOWN}, {KEY_UP, KEY_DOWN}, {}}, {P, P, H}},
+        {"key held, released, tapped", {{KEY_DOWN}, {KEY_UP, KEY_DOWN, KEY_UP}, {}}, {P, T, U}},
+        {"button press and release in one period", {{BTN_DOWN, BTN_UP}, {}}, {T, U}},
         {"button held across periods", {{BTN_DOWN}, {BTN_DOWN}, {BTN_UP}, {}}, {P, H, R, U}},
         {"button down twice in one period", {{BTN_DOWN, BTN_DOWN}}, {H}},
+        {"button tap, then press in one period", {{BTN_DOWN, BTN_UP, BTN_DOWN}, {}}, {P, H}},
+        {"button taps in consecutive periods", {{BTN_DOWN, BTN_UP}, {BTN_DOWN, BTN_UP}, {}}, {T, T, U}},
         {"stray button-up", {{BTN_UP}}, {U}},
     };
     for (const StateCase& c : cases) {
@@ -135,6 +141,65 @@ TEST_F(InputTest, StateMachineFromEvents)
             bool keys = c.periods[0].empty() || c.periods[0][0] <= KEY_UP;
             u32 got = keys ? mk.m_keys[KEY_KEY_W] : mk.m_leftButton;
             EXPECT_EQ(c.after[i], got) << "at step " << i;
+        }
+    }
+}
+
+// A tap (down and up between two steps) is one press for every action built on
+// it, for each button and for the keys the game reacts to.
+struct TapCase {
+    const char* name;
+    bool key;
+    EKEY_CODE code;             // key tapped
+    EMOUSE_INPUT_EVENT down, up; // button tapped
+    bool (*action)(const InputManager&);
+};
+
+TEST_F(InputTest, TapBetweenTwoStepsCountsAsOnePress)
+{
+    const TapCase cases[] = {
+        {"left click skips content", false, KEY_KEY_CODES_COUNT, EMIE_LMOUSE_PRESSED_DOWN, EMIE_LMOUSE_LEFT_UP,
+         [](const InputManager& i) { return i.onSkipContent(); }},
+        {"left click presses a menu item", false, KEY_KEY_CODES_COUNT, EMIE_LMOUSE_PRESSED_DOWN,
+         EMIE_LMOUSE_LEFT_UP, [](const InputManager& i) { return i.guiSelectorPressed(false); }},
+        {"left click releases a menu button", false, KEY_KEY_CODES_COUNT, EMIE_LMOUSE_PRESSED_DOWN,
+         EMIE_LMOUSE_LEFT_UP, [](const InputManager& i) { return i.guiSelectorReleased(false); }},
+        {"left click grabs", false, KEY_KEY_CODES_COUNT, EMIE_LMOUSE_PRESSED_DOWN, EMIE_LMOUSE_LEFT_UP,
+         [](const InputManager& i) { return i.onGrabbing(); }},
+        {"left click lifts the left foot", false, KEY_KEY_CODES_COUNT, EMIE_LMOUSE_PRESSED_DOWN,
+         EMIE_LMOUSE_LEFT_UP, [](const InputManager& i) { return i.onFootControlled(FOOT_LEFT); }},
+        {"right click lifts the right foot", false, KEY_KEY_CODES_COUNT, EMIE_RMOUSE_PRESSED_DOWN,
+         EMIE_RMOUSE_LEFT_UP, [](const InputManager& i) { return i.onFootControlled(FOOT_RIGHT); }},
+        {"middle click switches mode", false, KEY_KEY_CODES_COUNT, EMIE_MMOUSE_PRESSED_DOWN, EMIE_MMOUSE_LEFT_UP,
+         [](const InputManager& i) { return i.onModeSwitch(); }},
+        {"space switches mode", true, KEY_SPACE, EMIE_COUNT, EMIE_COUNT,
+         [](const InputManager& i) { return i.onModeSwitch(); }},
+        {"escape pauses", true, KEY_ESCAPE, EMIE_COUNT, EMIE_COUNT,
+         [](const InputManager& i) { return i.onPausePressed(); }},
+        {"escape skips content", true, KEY_ESCAPE, EMIE_COUNT, EMIE_COUNT,
+         [](const InputManager& i) { return i.onSkipContent(); }},
+        {"E resets the camera", true, KEY_KEY_E, EMIE_COUNT, EMIE_COUNT,
+         [](const InputManager& i) { return i.onCameraReset(); }},
+        {"P breaks things", true, KEY_KEY_P, EMIE_COUNT, EMIE_COUNT,
+         [](const InputManager& i) { return i.onDebugKeyDown('P'); }},
+    };
+    for (const TapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.init();
+        mk.m_cursor = &cursor;
+        for (int s = 0; s < 4; ++s) {
+            frame();
+            if (s == 1) {
+                if (c.key) {
+                    key(c.code, true);
+                    key(c.code, false);
+                } else {
+                    mouse(c.down);
+                    mouse(c.up);
+                }
+            }
+            step();
+            EXPECT_EQ(s == 1, c.action(input)) << "at step " << s;
         }
     }
 }

@@ -59,6 +59,32 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, float t)
     return out;
 }
 
+float hashNoise(int x, int y, int seed)
+{
+    unsigned h = unsigned(x) * 374761393u + unsigned(y) * 668265263u + unsigned(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xffffu) / 65535.f;
+}
+
+float smoothNoise(float x, float y, float cell, int period, int seed)
+{
+    float fx = x / cell, fy = y / cell;
+    int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    float tx = fx - float(x0), ty = fy - float(y0);
+    tx = tx * tx * (3.f - 2.f * tx);
+    ty = ty * ty * (3.f - 2.f * ty);
+    auto at = [&](int cx, int cy) {
+        if (period > 0) {
+            cx = ((cx % period) + period) % period;
+            cy = ((cy % period) + period) % period;
+        }
+        return hashNoise(cx, cy, seed);
+    };
+    float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
+    float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+    return a + (b - a) * ty;
+}
+
 void Image::blend(int x, int y, std::uint32_t argb, float coverage)
 {
     if (x < 0 || y < 0 || x >= w || y >= h || coverage <= 0.f)
@@ -120,6 +146,18 @@ bool writePng(const std::string& file, const Image& image)
     if (!ok)
         std::fprintf(stderr, "could not write %s\n", file.c_str());
     return ok;
+}
+
+Image textButton(int w, int h, const std::string& text, std::uint32_t fill, std::uint32_t textColour,
+                 int textPercent)
+{
+    Image img(w, h);
+    const float r = float(h) * 0.5f - 3.f;
+    img.capsule(r + 3.f, float(h) * 0.5f, float(w) - r - 3.f, float(h) * 0.5f, r, fill);
+    GlyphRenderer font;
+    if (font.open(dejaVuFont(true), h * textPercent / 100))
+        font.drawText(img, (w - font.textWidth(text)) / 2, h / 2 + font.ascender() / 2 - 2, text, textColour);
+    return img;
 }
 
 GlyphRenderer::GlyphRenderer()

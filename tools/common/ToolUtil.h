@@ -28,7 +28,17 @@ struct Image {
 
 bool writePng(const std::string& file, const Image& image);
 
+// A pill-shaped button with its text centred, the text `textPercent` of its height.
+Image textButton(int w, int h, const std::string& text, std::uint32_t fill, std::uint32_t textColour,
+                 int textPercent = 50);
+
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, float t);
+
+// A small repeatable noise in 0..1 per integer cell.
+float hashNoise(int x, int y, int seed);
+// The same noise smoothly interpolated between cells `cell` pixels apart, and
+// wrapping every `period` cells so pictures tile.
+float smoothNoise(float x, float y, float cell, int period, int seed);
 
 // One rendered glyph: 8-bit coverage, placement relative to the pen on the baseline.
 struct Glyph {
