@@ -20,6 +20,27 @@ void normalise(vector3df& v)
 
 // Camera moves smaller than 0.01 are not applied, so a resting camera does not jitter.
 bool worthMoving(const vector3df& step) { return step.getLengthSQ() > 0.0001f; }
+
+// What the camera keeps between itself and a wall it was stopped at.
+const f32 kWallMargin = 0.3f;
+// Near a wall the feet camera rises at most this much per unit it is pulled in,
+// and never lower than this above the body, so it never swings to straight down.
+const f32 kRisePerUnit = 1.2f;
+const f32 kLowestRise = 3.5f;
+// Steepest the arms camera looks down, and how far below the middle of the
+// view the hand may sit (half the field of view is 30 degrees).
+const f32 kArmsSteepest = 25.f * core::DEGTORAD;
+const f32 kHandBelowMiddle = 20.f * core::DEGTORAD;
+
+// `to` moved back toward `from` by the margin (not past `from`).
+vector3df shortOf(const vector3df& from, const vector3df& to)
+{
+    vector3df back = from - to;
+    const f32 length = back.getLength();
+    if (length <= kWallMargin)
+        return from;
+    return to + back * (kWallMargin / length);
+}
 }
 
 CameraManager::CameraManager() = default;
@@ -205,8 +226,13 @@ void CameraManager::updateLegsCamera(float dt)
     vector3df d = D - P;
     f32 dy = std::fabs(d.Y) < 0.5f ? 0.1f : d.Y;
     vector3df step = vector3df(d.X, dy, d.Z) * (dt * m_followRate);
-    if (worthMoving(step))
-        m_camera->setPosition(P + step);
+    if (worthMoving(step)) {
+        // Easing toward its goal, the camera must not cut behind a wall or the
+        // furniture on the way.
+        vector3df next = P + step;
+        keepInSight(m_followTarget->getTarget(), next);
+        m_camera->setPosition(next);
+    }
 
     m_target = m_followTarget->getTarget();
     vector3df e = m_target - L;
@@ -222,12 +248,19 @@ void CameraManager::cameraCollisionLegs(const vector3df& B, vector3df& D)
     NxRaycastHit hit;
     if (!castRay(ToNxVec3(B), ToNxVec3(D), hit))
         return;
-    vector3df H = ToVector3df(hit.worldImpact);
-    if (H.Y - B.Y < 5.f)
-        H.Y = B.Y + 5.f;
-    D = H + m_forward * 0.3f;
+    // Pulled in to just short of what is in the way, along the line behind the
+    // body. It rises over low things, but the closer it gets the less it rises:
+    // lifting it the full height at a wall just behind the body turned the view
+    // straight down, and a corner made it jump between the two.
+    const vector3df H = ToVector3df(hit.worldImpact);
+    const vector3df view = viewDirection();
+    f32 behind = vector3df(H.X - B.X, 0, H.Z - B.Z).getLength() - kWallMargin;
+    if (behind < 0.f)
+        behind = 0.f;
+    const f32 rise = core::min_(m_offset.Y, core::max_(kLowestRise, behind * kRisePerUnit));
+    D = B - view * behind + vector3df(0, rise, 0);
     if (castRay(ToNxVec3(B), ToNxVec3(D), hit))
-        D = ToVector3df(hit.worldImpact);
+        D = shortOf(B, ToVector3df(hit.worldImpact));
     if (!m_canMove)
         m_followRate = 5.f;
 }
@@ -243,11 +276,26 @@ void CameraManager::updateArmsCamera(float dt)
 
     // A tip hanging more than 1 below the arm's start keeps the camera at the start's height.
     f32 h = (T.Y - A.Y + 1.f >= 0.f) ? T.Y + m_offset.Y : A.Y + 1.f;
-    m_camera->setTarget(L + (T + m_armLookOffset - L) * (5.f * dt));
 
     vector3df D(T.X + m_forward.X * m_offset.X, h, T.Z + m_forward.Z * m_offset.Z);
     cameraCollisionArms(D);
-    m_camera->setPosition(P + (D - P) * (5.f * dt));
+    vector3df next = P + (D - P) * (5.f * dt);
+    keepInSight(T, next);
+    m_camera->setPosition(next);
+
+    // Looking straight at a hand that hangs low showed only the floor at the
+    // feet: the view tilts down at most so far, keeping the hand in its lower
+    // part, so what the hand reaches for stays in view too.
+    const vector3df focus = T + m_armLookOffset;
+    vector3df aim = focus;
+    const vector3df toFocus = focus - next;
+    const f32 across = vector3df(toFocus.X, 0, toFocus.Z).getLength();
+    const f32 down = std::atan2(-toFocus.Y, across);
+    if (down > kArmsSteepest) {
+        const f32 tilt = core::max_(kArmsSteepest, down - kHandBelowMiddle);
+        aim.Y = next.Y - across * std::tan(tilt);
+    }
+    m_camera->setTarget(L + (aim - L) * (5.f * dt));
 }
 
 void CameraManager::cameraCollisionArms(vector3df& D)
@@ -258,10 +306,11 @@ void CameraManager::cameraCollisionArms(vector3df& D)
         return;
     if (!castRay(ToNxVec3(m_followTarget->getArmSegPos(4)), ToNxVec3(D), other))
         return;
+    // Up and toward the tip, in world terms (the reference's x is mirrored).
     vector3df H1 = ToVector3df(first.worldImpact);
-    D = H1 + vector3df(0, 1, 0) + m_forward * 0.1f;
+    D = H1 + vector3df(0, 1, 0) + viewDirection() * 0.1f;
     if (castRay(ToNxVec3(T), ToNxVec3(D), other))
-        D = H1;
+        D = shortOf(T, H1);
 }
 
 void CameraManager::updateStaticCamera(float dt)
@@ -294,6 +343,21 @@ void CameraManager::forwardFromCamera()
     vector3df L = m_camera->getTarget();
     m_forward.set(-(L.X - P.X), 0, L.Z - P.Z);
     normalise(m_forward);
+}
+
+vector3df CameraManager::viewDirection() const
+{
+    // The reference keeps x mirrored; the world direction has it back.
+    vector3df v(-m_forward.X, 0, m_forward.Z);
+    normalise(v);
+    return v;
+}
+
+void CameraManager::keepInSight(const vector3df& seen, vector3df& position)
+{
+    NxRaycastHit hit;
+    if (castRay(ToNxVec3(seen), ToNxVec3(position), hit))
+        position = shortOf(seen, ToVector3df(hit.worldImpact));
 }
 
 void CameraManager::setCanMove(bool canMove)

@@ -75,5 +75,10 @@ private:
     void cameraCollisionArms(irr::core::vector3df& desired);
     // m_forward from the camera node's view direction.
     void forwardFromCamera();
+    // The horizontal world direction the camera looks along (m_forward unmirrored).
+    irr::core::vector3df viewDirection() const;
+    // When something stands between `seen` and `position`, moves `position` to
+    // just in front of it.
+    void keepInSight(const irr::core::vector3df& seen, irr::core::vector3df& position);
     bool cameraKey(int direction) const;
 };

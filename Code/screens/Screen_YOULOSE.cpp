@@ -26,6 +26,17 @@ Screen_YOULOSE::~Screen_YOULOSE()
     delete m_continueButton;
 }
 
+void Screen_YOULOSE::init()
+{
+    // A button clicked on an earlier visit kept its selected picture, and with
+    // the pointer over another one two buttons looked chosen.
+    for (Screen_Button* b : {m_restartButton, m_mainMenuButton, m_continueButton}) {
+        b->setFocus(false);
+        b->m_hovered = false;
+    }
+    Screen::init();
+}
+
 void Screen_YOULOSE::update()
 {
     if (m_transitionState != TRANSITION_OUT)

@@ -7,6 +7,7 @@ class Screen_YOULOSE : public Screen {
 public:
     Screen_YOULOSE();
     ~Screen_YOULOSE() override;
+    void init() override;
     void update() override;
     void draw() override;
     bool handleInput() override;

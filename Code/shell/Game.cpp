@@ -66,6 +66,18 @@ void enableVsync()
         fn(1);
 }
 
+// A resized window keeps the view's proportions: the camera was made for the
+// window's first size.
+void fitCameraToWindow(IrrlichtDevice* device)
+{
+    scene::ICameraSceneNode* camera = device->getSceneManager()->getActiveCamera();
+    const core::dimension2du size = device->getVideoDriver()->getScreenSize();
+    if (!camera || size.Width == 0 || size.Height == 0)
+        return;
+    const f32 aspect = f32(size.Width) / f32(size.Height);
+    if (!core::equals(camera->getAspectRatio(), aspect, 1e-4f))
+        camera->setAspectRatio(aspect);
+}
 }
 
 // ---------------------------------------------------------------- program entry
@@ -290,6 +302,7 @@ int Game::draw()
         return 0;
     {
         StepTiming t(m_drawTimer);
+        fitCameraToWindow(m_device);
         if (m_effectHandler)
             m_effectHandler->draw(nullptr);
         gui->drawAll();
@@ -320,6 +333,14 @@ void Game::computeLayout(s32 width, s32 height, f32& aspect, s32& layoutLeft, s3
     layoutLeft = s32(f32(width) * ((1.f - 1.334f / aspect) * 0.5f));
 }
 
+void Game::fitToDesktop(s32& width, s32& height, s32 desktopWidth, s32 desktopHeight)
+{
+    if (desktopWidth > 0 && width > desktopWidth)
+        width = desktopWidth;
+    if (desktopHeight > 0 && height > desktopHeight)
+        height = desktopHeight;
+}
+
 void Game::setDevice()
 {
     m_config = new Config();
@@ -330,6 +351,11 @@ void Game::setDevice()
         m_fullscreen = settings->getAttributeAsBool("Fullscreen");
         m_screenWidth = settings->getAttributeAsInt("ScreenWidth");
         m_screenHeight = settings->getAttributeAsInt("ScreenHeight");
+        // A window wider or taller than the desktop shows only part of the
+        // picture, and everything laid out on it lands out of view.
+        s32 desktopWidth = 0, desktopHeight = 0;
+        if (desktopSize(desktopWidth, desktopHeight))
+            fitToDesktop(m_screenWidth, m_screenHeight, desktopWidth, desktopHeight);
         computeLayout(m_screenWidth, m_screenHeight, m_aspectRatio, m_layoutLeft, m_layoutWidth);
 
         SIrrlichtCreationParameters params;

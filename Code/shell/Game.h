@@ -79,6 +79,8 @@ public:
     // The 4:3 layout band for a screen size (width = height * 1.334, centred).
     static void computeLayout(irr::s32 width, irr::s32 height, irr::f32& aspect,
                               irr::s32& layoutLeft, irr::s32& layoutWidth);
+    // Shrinks a configured screen size to the desktop's (a side of 0 or less means unknown).
+    static void fitToDesktop(irr::s32& width, irr::s32& height, irr::s32 desktopWidth, irr::s32 desktopHeight);
 
     // The folder the game runs in: the one holding Content/ beside the program,
     // or the installed data folder. Tests point it elsewhere; empty means "find

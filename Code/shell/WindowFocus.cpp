@@ -20,3 +20,15 @@ void requestWindowFocus(void* x11Display, unsigned long x11Window)
     XSync(display, False);
     XSetErrorHandler(previous);
 }
+
+bool desktopSize(int& width, int& height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const int screen = DefaultScreen(display);
+    width = DisplayWidth(display, screen);
+    height = DisplayHeight(display, screen);
+    XCloseDisplay(display);
+    return width > 0 && height > 0;
+}

@@ -81,6 +81,17 @@ int countTopLevelWindows()
     return int(count);
 }
 
+bool resizeWindow(unsigned long window, int width, int height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XResizeWindow(display, Window(window), unsigned(width), unsigned(height));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 irr::IrrlichtDevice* createWindowDevice(const irr::SIrrlichtCreationParameters& params)
 {
     for (int attempt = 0; attempt < 40; ++attempt) {

@@ -40,6 +40,8 @@ bool audioOutputSwitched();
 
 // Top-level windows on the X display now, or -1 without a display.
 int countTopLevelWindows();
+// Resizes a window as a user dragging its corner would (through the X server).
+bool resizeWindow(unsigned long window, int width, int height);
 
 // A null-driver device for headless tests; logs only errors.
 irr::IrrlichtDevice* createNullDevice();

@@ -155,18 +155,75 @@ TEST_F(CameraTest, ResetKeyEndsManualTurningAndHurriesTheBlend)
     }
 }
 
-TEST_F(CameraTest, ARayHitStopsTheCameraInFrontOfAWall)
+TEST_F(CameraTest, AfterTurningByHandTheResetKeySwingsTheCameraBackBehind)
 {
     settleFeet();
-    // A wall between the body and where the camera wants to be, its near face at z = -4.
-    game.m_physicsManager->CreateBox(NxVec3(0, -1, -5), NxVec3(20, 20, 1), 0.f);
+    run(3.f);
+    ASSERT_NEAR(camera->getPosition().Z, -10.f, 0.3f);
+    // D held for a second turns the camera about two radians around the body.
+    input->keys->hold(KeyD);
+    run(1.f);
+    input->keys->release(KeyD);
+    run(3.f);
+    EXPECT_GT(camera->getPosition().Z, -6.f) << "turned away and stays there";
+    input->keys->press(KeyE);
+    camera->update(Dt);
+    input->keys->step();
+    run(6.f);
+    EXPECT_NEAR(camera->getPosition().X, 0.f, 0.5f) << "back behind the body";
+    EXPECT_NEAR(camera->getPosition().Z, -10.f, 0.5f);
+}
+
+TEST_F(CameraTest, ARayHitStopsTheCameraInFrontOfAWall)
+{
+    // A wall behind the body (at y 2) with its near face `gap` away. The camera
+    // stops short of it and rises over the body less the closer the wall is, so
+    // it never turns to look straight down.
+    struct Case {
+        float gap, rise;
+    };
+    const Case cases[] = {{8.f, 5.f}, {4.f, 1.2f * 3.7f}, {1.5f, 3.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        settleFeet();
+        NxActor* wall = game.m_physicsManager->CreateBox(NxVec3(0, -1, -c.gap - 1), NxVec3(20, 20, 1), 0.f);
+        physicsStep();
+        camera->m_camera->setPosition(vector3df(0, 7, -c.gap + 1));
+        run(6.f);
+        vector3df p = camera->getPosition();
+        // It stops 0.3 short of the wall; steps under 0.01 are not taken, so at
+        // rate 2 it rests within 0.3 of that.
+        EXPECT_GT(p.Z, -c.gap + 0.25f) << "in front of the wall";
+        EXPECT_LT(p.Z, -c.gap + 0.65f) << "close to it";
+        // Inside half a unit of height the camera creeps upward by design.
+        EXPECT_NEAR(p.Y, 2.f + c.rise, 0.6f);
+        NxRaycastHit hit;
+        EXPECT_FALSE(camera->castRay(ToNxVec3(fake->getTarget()), ToNxVec3(p), hit)) << "the body stays in sight";
+        game.m_physicsManager->m_pScene->releaseActor(*wall);
+        physicsStep();
+    }
+}
+
+// Seen from above, the wall nudges move the camera toward the body along its
+// real heading, whichever way it faces (the reference keeps x mirrored).
+TEST_F(CameraTest, WallNudgesFollowTheHeading)
+{
+    settleFeet();
+    // A wall across the diagonal behind a body that faces north-east.
+    fake->forward = vector3df(-0.7071f, 0, 0.7071f);
+    camera->m_forward = fake->forward;
+    NxActor* wall = game.m_physicsManager->CreateBox(NxVec3(-4, 0, -4), NxVec3(1, 20, 1), 0.f);
     physicsStep();
-    camera->m_camera->setPosition(vector3df(0, 7, -3));
+    camera->m_camera->setPosition(vector3df(-1, 6, -1));
     run(6.f);
     vector3df p = camera->getPosition();
-    EXPECT_GT(p.Z, -4.f) << "never behind the wall";
-    EXPECT_NEAR(p.Z, -4.f + 0.3f, 0.3f);
-    EXPECT_GT(p.Y, 2.f + 5.f - 0.6f) << "raised to 5 above the body";
+    EXPECT_LT(p.X, 0.f);
+    EXPECT_LT(p.Z, 0.f);
+    EXPECT_NEAR(p.X, p.Z, 0.05f) << "still straight behind the body";
+    EXPECT_GT(p.X, -3.f) << "in front of the post";
+    NxRaycastHit hit;
+    EXPECT_FALSE(camera->castRay(ToNxVec3(fake->getTarget()), ToNxVec3(p), hit));
+    game.m_physicsManager->m_pScene->releaseActor(*wall);
 }
 
 TEST_F(CameraTest, CastRayFindsOnlyStaticAndAdvancedShapes)

@@ -202,6 +202,9 @@ TEST_F(ScreenTest, FailureScreenChoices)
         releaseLeft();
         step();
         EXPECT_EQ(screens->m_currentState, SCREEN_YOU_LOSE);
+        // The button clicked on an earlier visit is not lit any more.
+        for (Screen_Button* lit : {failure->m_restartButton, failure->m_mainMenuButton, failure->m_continueButton})
+            EXPECT_FALSE(lit->m_focus || lit->m_hovered) << "only the button under the pointer lights";
 
         Screen_Button* b = failure->*c.button;
         cursorAt(b->m_x + 4, b->m_y + 4);

@@ -2,7 +2,9 @@
 #include "shell/Game.h"
 #include "levels/ObjectFactory.h"
 #include "render/LightManager.h"
+#include "physics/CameraManager.h"
 #include "screens/ScreenManager.h"
+#include "shell/WindowFocus.h"
 #include "TestUtil.h"
 
 #include <GL/gl.h>
@@ -15,13 +17,13 @@ using namespace irr;
 
 namespace {
 
-void writeConfig(const testutil::TempFolder& dir, int w, int h)
+void writeConfig(const testutil::TempFolder& dir, int w, int h, bool fullscreen = false)
 {
     dir.write("config.xml",
               "<?xml version=\"1.0\"?>\n<Game>\n"
               "<int name=\"ScreenWidth\" value=\"" + std::to_string(w) + "\" />\n"
               "<int name=\"ScreenHeight\" value=\"" + std::to_string(h) + "\" />\n"
-              "<bool name=\"Fullscreen\" value=\"false\" />\n"
+              "<bool name=\"Fullscreen\" value=\"" + std::string(fullscreen ? "true" : "false") + "\" />\n"
               "<bool name=\"DisableShadows\" value=\"false\" />\n"
               "<int name=\"ShadowQuality\" value=\"1024\" />\n"
               "<bool name=\"DisableSound\" value=\"true\" />\n"
@@ -89,6 +91,53 @@ TEST_F(GameRunTest, InitOpensTheConfiguredWindowAndDrawsTheLoadingPicture)
     game.final();
     EXPECT_EQ(game.getDevice(), nullptr);
     EXPECT_TRUE(dir.exists("config.xml"));
+}
+
+TEST_F(GameRunTest, AnOversizedScreenSettingFitsTheDesktop)
+{
+    int desktopW = 0, desktopH = 0;
+    ASSERT_TRUE(desktopSize(desktopW, desktopH));
+    for (bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "windowed");
+        writeConfig(dir, 100000, 768, fullscreen);
+        ASSERT_EQ(game.init(), 0);
+        const core::dimension2du size = game.getDevice()->getVideoDriver()->getScreenSize();
+        EXPECT_EQ(size.Width, u32(desktopW));
+        EXPECT_EQ(size.Height, u32(std::min(768, desktopH)));
+        EXPECT_EQ(game.m_screenWidth, desktopW);
+        // The 2D layout is made for the window it gets, so it stays in view.
+        EXPECT_GE(game.m_layoutLeft, 0);
+        EXPECT_LE(game.m_layoutLeft + game.m_layoutWidth, desktopW);
+        game.final();
+        game = Game();
+    }
+}
+
+TEST_F(GameRunTest, AResizedWindowKeepsTheViewsProportions)
+{
+    writeConfig(dir, 640, 480);
+    ASSERT_EQ(game.init(), 0);
+    game.m_cameraManager->initCameraSceneNode();
+    scene::ICameraSceneNode* camera = game.getDevice()->getSceneManager()->getActiveCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->getAspectRatio(), 640.f / 480.f, 1e-4f);
+
+    video::IVideoDriver* driver = game.getDevice()->getVideoDriver();
+    ASSERT_TRUE(testutil::resizeWindow(driver->getExposedVideoData().OpenGLLinux.X11Window, 800, 400));
+    for (int i = 0; i < 500 && driver->getScreenSize() != core::dimension2du(800, 400); ++i) {
+        game.isRunning();
+        ::usleep(10000);
+    }
+    ASSERT_EQ(driver->getScreenSize(), core::dimension2du(800, 400));
+    for (int i = 0; i < 500 && !game.getDevice()->isWindowActive(); ++i) {
+        game.isRunning();
+        ::usleep(10000);
+    }
+    ::usleep(20000); // past the 60 Hz gate
+    game.update();
+    game.draw();
+    EXPECT_NEAR(camera->getAspectRatio(), 2.f, 1e-4f) << "the view is not stretched";
+    game.final();
 }
 
 // Drives two runs through the program entry: the first asks for a restart after

@@ -21,3 +21,22 @@ TEST(Layout, FourThreeBandFollowsTheScreenHeight)
         EXPECT_EQ(width, c.width);
     }
 }
+
+TEST(Layout, AConfiguredSizeFitsTheDesktop)
+{
+    struct Case { int w, h, desktopW, desktopH, fitW, fitH; };
+    const Case cases[] = {
+        {100000, 768, 1280, 1024, 1280, 768},
+        {1920, 1080, 1280, 1024, 1280, 1024},
+        {1024, 768, 1280, 1024, 1024, 768},
+        {1280, 1024, 1280, 1024, 1280, 1024},
+        {1920, 1080, 0, 0, 1920, 1080}, // desktop unknown: left alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        int w = c.w, h = c.h;
+        Game::fitToDesktop(w, h, c.desktopW, c.desktopH);
+        EXPECT_EQ(w, c.fitW);
+        EXPECT_EQ(h, c.fitH);
+    }
+}

@@ -1,0 +1,210 @@
+// The player camera in the real tutorial room: a stand-in body placed by hand
+// in corners, beside the table and with a low-hanging hand, the camera run
+// through the real room's walls and furniture.
+#include "LevelFixture.h"
+#include "physics/CameraManager.h"
+#include "physics/kit/NxPhysics.h"
+#include "shell/InputManager.h"
+#include "shell/MouseKeyboardManager.h"
+
+#include <cmath>
+#include <unistd.h>
+
+using namespace irr;
+using namespace leveltest;
+using core::vector3df;
+
+namespace {
+
+const f32 Dt = 1.f / 60.f;
+
+class Keys : public MouseKeyboardManager {
+public:
+    void hold(u8 key) { m_keys[key] = STATE_HELD; }
+    void release(u8 key) { m_keys[key] = STATE_UP; }
+};
+
+class Input : public InputManager {
+public:
+    Input() : InputManager(nullptr)
+    {
+        delete m_mouseKeyboard;
+        m_mouseKeyboard = keys = new Keys();
+    }
+    Keys* keys;
+};
+
+// A torso 3 high whose base (the body's position) stands 2.5 above the floor, on
+// legs; the camera looks half a unit up it.
+class StandIn : public ITideBodyNode {
+public:
+    StandIn() : ITideBodyNode(nullptr, nullptr) {}
+    int getMode() override { return mode; }
+    vector3df getForward() override { return forward; }
+    vector3df getTarget() override { return mode == MODE_ARMS ? tip : getPosition() + vector3df(0, 0.5f, 0); }
+    vector3df getArmStartPos() override { return getPosition() + vector3df(0.6f, 1.5f, 0); }
+    vector3df getArmSegPos(int) override { return getArmStartPos(); }
+    void render() override {}
+    const core::aabbox3df& getBoundingBox() const override { return box; }
+
+    int mode = MODE_FEET;
+    vector3df forward{0, 0, 1}; // mirrored in x, as the legs give it
+    vector3df tip;
+    core::aabbox3df box;
+};
+
+class LevelCameraTest : public LevelTest {
+protected:
+    void SetUp() override
+    {
+        LevelTest::SetUp();
+        ASSERT_TRUE(work.addBuiltContent());
+        Game::s_workFolderOverride = work.path();
+        ASSERT_TRUE(Game::enterWorkFolder(device->getFileSystem(), true));
+        game.m_inputManager = input = new Input();
+        game.m_cameraManager = camera = new CameraManager();
+        game.m_levelManager->loadLevel("content/levels/L0Tutorial.irr");
+        ASSERT_NE(camera->m_camera, nullptr);
+        body = new StandIn();
+    }
+    void TearDown() override
+    {
+        camera->setFollowTarget(nullptr);
+        body->drop();
+        LevelTest::TearDown();
+        delete camera;
+        game.m_cameraManager = nullptr;
+        delete input;
+        game.m_inputManager = nullptr;
+        Game::s_workFolderOverride.clear();
+        if (::chdir(testutil::buildFolder().c_str()) != 0)
+            ADD_FAILURE() << "could not return to the build folder";
+    }
+
+    // Stand the body over `floor` facing `forward` (world direction), the camera settled behind.
+    void standAt(const vector3df& floor, const vector3df& worldForward)
+    {
+        body->setPosition(floor + vector3df(0, 2.5f, 0));
+        body->forward = vector3df(-worldForward.X, 0, worldForward.Z);
+        camera->setFollowTarget(body);
+        camera->m_forward = body->forward;
+        camera->m_offset = camera->m_feetOffset;
+        camera->m_manualTurn = false;
+        camera->m_blendTime = camera->m_blendDuration;
+        run(6.f);
+    }
+    void run(float seconds)
+    {
+        for (float t = 0; t < seconds; t += Dt)
+            camera->update(Dt);
+    }
+    bool blocked(const vector3df& from, const vector3df& to)
+    {
+        NxRaycastHit hit;
+        return camera->castRay(ToNxVec3(from), ToNxVec3(to), hit);
+    }
+    // Angle of the camera's line of sight below the horizontal, in degrees.
+    f32 pitchDown() const
+    {
+        vector3df v = camera->m_camera->getTarget() - camera->getPosition();
+        return std::atan2(-v.Y, vector3df(v.X, 0, v.Z).getLength()) * core::RADTODEG;
+    }
+    // Where `point` appears: degrees right of and below the middle of the view.
+    core::vector2df inView(const vector3df& point) const
+    {
+        const vector3df eye = camera->getPosition();
+        vector3df ahead = (camera->m_camera->getTarget() - eye).normalize();
+        vector3df right = vector3df(0, 1, 0).crossProduct(ahead).normalize();
+        vector3df up = ahead.crossProduct(right);
+        vector3df v = point - eye;
+        const f32 depth = v.dotProduct(ahead);
+        return core::vector2df(std::atan2(v.dotProduct(right), depth), std::atan2(-v.dotProduct(up), depth)) *
+               core::RADTODEG;
+    }
+
+    testutil::TempFolder work;
+    Input* input = nullptr;
+    CameraManager* camera = nullptr;
+    StandIn* body = nullptr;
+};
+
+}
+
+TEST_F(LevelCameraTest, FeetCameraKeepsTheBodyInSightAcrossTheRoom)
+{
+    // Open floor, back to a wall, back to the table, and into the corners.
+    struct Spot {
+        const char* name;
+        vector3df feet, forward;
+    };
+    const Spot spots[] = {
+        {"middle of the room", {0, 0, 0}, {0, 0, 1}},
+        {"back to the south wall", {0, 0, -18.5f}, {0, 0, 1}},
+        {"north of the table, facing north", {6, 0, 7.5f}, {0, 0, 1}},
+        {"west of the table, facing west", {1.5f, 0, 4}, {-1, 0, 0}},
+        {"south-east corner, facing out", {18.5f, 0, -18.5f}, {-0.7071f, 0, 0.7071f}},
+        {"north-west corner, facing out", {-18.5f, 0, 18.5f}, {0.7071f, 0, -0.7071f}},
+    };
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(s.name);
+        standAt(s.feet, s.forward);
+        const vector3df eye = camera->getPosition();
+        EXPECT_FALSE(blocked(body->getTarget(), eye)) << "nothing between the camera and the body";
+        EXPECT_LT(std::fabs(eye.X), 20.f);
+        EXPECT_LT(std::fabs(eye.Z), 20.f);
+        EXPECT_LT(pitchDown(), 80.f) << "never straight down";
+        const bool overTable = eye.X > 3 && eye.X < 9 && eye.Z > 2 && eye.Z < 6;
+        EXPECT_FALSE(overTable && eye.Y < 4.3f) << "not inside the table";
+    }
+}
+
+TEST_F(LevelCameraTest, TurningInACornerSweepsWithoutJumps)
+{
+    // Back into the south-east corner, the camera turned a full circle with A.
+    standAt({18.5f, 0, -18.5f}, {-0.7071f, 0, 0.7071f});
+    input->keys->hold(irr::KEY_KEY_A);
+    vector3df last = camera->getPosition();
+    f32 largestStep = 0.f, steepest = 0.f;
+    for (int i = 0; i < int(3.3f / Dt); ++i) { // about 2 rad/s: a full turn
+        camera->update(Dt);
+        const vector3df eye = camera->getPosition();
+        largestStep = core::max_(largestStep, eye.getDistanceFrom(last));
+        steepest = core::max_(steepest, pitchDown());
+        last = eye;
+        ASSERT_FALSE(blocked(body->getTarget(), eye)) << "step " << i;
+    }
+    input->keys->release(irr::KEY_KEY_A);
+    EXPECT_LT(largestStep, 0.6f) << "the camera slides along the walls, it does not jump";
+    EXPECT_LT(steepest, 80.f) << "and never flips over the body";
+}
+
+TEST_F(LevelCameraTest, ArmsCameraShowsALowHandAndWhatLiesAheadOfIt)
+{
+    // The lone crate stands at (-3, 1, 10); the body faces it from 6 units south.
+    standAt({-3, 0, 3.5f}, {0, 0, 1});
+    struct Hand {
+        const char* name;
+        vector3df offset; // from the torso's base
+    };
+    const Hand hands[] = {
+        {"hanging low at the side", {0.8f, -1.1f, 0.6f}},
+        {"held out at shoulder height", {0.6f, 1.5f, 2.2f}},
+        {"reaching down in front", {0.3f, -1.8f, 2.5f}},
+    };
+    const vector3df crate(-3, 1, 10);
+    for (const Hand& h : hands) {
+        SCOPED_TRACE(h.name);
+        body->mode = ITideBodyNode::MODE_ARMS;
+        body->tip = body->getPosition() + h.offset;
+        run(4.f);
+        ASSERT_EQ(camera->m_mode, MODE_ARMS);
+        const core::vector2df hand = inView(body->tip), ahead = inView(crate);
+        // The view spans 30 degrees up and down and 37 to each side.
+        EXPECT_LT(std::fabs(hand.X), 30.f);
+        EXPECT_LT(std::fabs(hand.Y), 27.f) << "the hand is in view";
+        EXPECT_LT(std::fabs(ahead.X), 30.f);
+        EXPECT_LT(std::fabs(ahead.Y), 27.f) << "the crate it reaches for is in view";
+        body->mode = ITideBodyNode::MODE_FEET;
+        run(2.f);
+    }
+}
