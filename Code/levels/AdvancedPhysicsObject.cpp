@@ -1,4 +1,5 @@
 #include "levels/AdvancedPhysicsObject.h"
+#include "triggers/TriggerAttributes.h"
 #include "levels/LevelMath.h"
 #include "levels/NodeTypes.h"
 #include "physics/Joints.h"
@@ -37,7 +38,7 @@ void AdvancedPhysicsObject::serializeAttributes(io::IAttributes* out, io::SAttri
     if (!out)
         return;
     PhysicsObject::serializeAttributes(out, options);
-    out->addEnum("AdvancedType", m_advancedType, AdvPhysicsTypeNames);
+    triggerattr::writeEnum(out, "AdvancedType", m_advancedType, AdvPhysicsTypeNames);
     if (m_advancedType == ADV_DOOR) {
         out->addBool("DoorOpensLeft", m_doorOpensLeft);
         out->addBool("DoorOpensBothWays", m_doorOpensBothWays);

@@ -12,10 +12,12 @@
 #include "shell/Config.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
+#include "shell/engine/FileGuard.h"
 #include "shell/video/CVideoMaster.h"
 #include "triggers/ObjectiveManager.h"
 
 #include <cstdio>
+#include <vector>
 
 using namespace irr;
 
@@ -97,11 +99,31 @@ int LevelManager::loadLevel(const core::stringc& level)
     if (sameLevelName(name, EndLevel) && game.m_soundManager)
         game.m_soundManager->fadeMusicOut(1.0f);
 
-    const bool savedGame = sameLevelName(name, SavedGameLevel);
-    const bool loaded = smgr->loadScene((savedGame ? m_saveFilePath : name).c_str(), m_dataSerializer);
+    rememberTexturesBeforeLevels();
+    ILogger* logger = game.getDevice() ? game.getDevice()->getLogger() : nullptr;
+    bool savedGame = sameLevelName(name, SavedGameLevel);
+    const LevelInfo* infoBefore = m_levelInfo;
+    bool loaded = fileguard::loadSceneFile(smgr, (savedGame ? m_saveFilePath : name).c_str(), m_dataSerializer,
+                                           nullptr, logger);
+    // A save that is no level (empty, broken, a folder) starts a new game.
+    if (savedGame && (!loaded || !m_levelInfo || m_levelInfo == infoBefore)) {
+        if (logger)
+            logger->log("The saved game could not be read, starting a new game", m_saveFilePath.c_str(),
+                        ELL_WARNING);
+        smgr->clear();
+        m_levelInfo = nullptr;
+        if (game.m_physicsManager) {
+            game.m_physicsManager->ClearScene();
+            game.m_physicsManager->CreateScene();
+        }
+        savedGame = false;
+        name = FirstLevel;
+        m_currentLevel = name;
+        loaded = fileguard::loadSceneFile(smgr, name.c_str(), m_dataSerializer, nullptr, logger);
+    }
     if (!loaded) {
         const core::stringc path = sameLevelName(previous, SavedGameLevel) ? m_saveFilePath : previous;
-        smgr->loadScene(path.c_str(), m_dataSerializer);
+        fileguard::loadSceneFile(smgr, path.c_str(), m_dataSerializer, nullptr, logger);
         m_currentLevel = previous;
     }
     const bool loadedSavedGame = loaded && savedGame;
@@ -187,9 +209,73 @@ int LevelManager::unloadLevel(bool emptyMeshCache)
     if (game.m_effectHandler) {
         game.m_effectHandler->m_shadowNodes.clear();
     }
-    if (emptyMeshCache)
+    if (emptyMeshCache) {
         cache->clear();
+        removeLevelTextures();
+    }
     return 0;
+}
+
+void LevelManager::rememberTexturesBeforeLevels()
+{
+    IrrlichtDevice* device = game.getDevice();
+    video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
+    if (m_haveTexturesBeforeLevels || !driver)
+        return;
+    m_texturesBeforeLevels.clear();
+    for (u32 i = 0; i < driver->getTextureCount(); ++i)
+        m_texturesBeforeLevels.insert(driver->getTextureByIndex(i));
+    m_haveTexturesBeforeLevels = true;
+}
+
+void LevelManager::removeLevelTextures()
+{
+    IrrlichtDevice* device = game.getDevice();
+    video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
+    scene::ISceneManager* smgr = sceneManager();
+    if (!driver || !smgr || !m_haveTexturesBeforeLevels)
+        return;
+    // Still in use: on a material of a node left in the scene or of a cached mesh.
+    std::set<video::ITexture*> used;
+    auto addMaterial = [&used](const video::SMaterial& m) {
+        for (u32 t = 0; t < video::MATERIAL_MAX_TEXTURES; ++t)
+            if (m.TextureLayer[t].Texture)
+                used.insert(m.TextureLayer[t].Texture);
+    };
+    std::vector<scene::ISceneNode*> nodes{smgr->getRootSceneNode()};
+    while (!nodes.empty()) {
+        scene::ISceneNode* node = nodes.back();
+        nodes.pop_back();
+        for (u32 i = 0; i < node->getMaterialCount(); ++i)
+            addMaterial(node->getMaterial(i));
+        for (scene::ISceneNode* child : node->getChildren())
+            nodes.push_back(child);
+    }
+    scene::IMeshCache* cache = smgr->getMeshCache();
+    for (u32 i = 0; i < cache->getMeshCount(); ++i)
+        if (scene::IAnimatedMesh* animated = cache->getMeshByIndex(i))
+            if (scene::IMesh* mesh = animated->getMesh(0))
+                for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+                    addMaterial(mesh->getMeshBuffer(b)->getMaterial());
+
+    std::vector<video::ITexture*> unused;
+    std::set<video::ITexture*> stillThere;
+    for (u32 i = 0; i < driver->getTextureCount(); ++i) {
+        video::ITexture* t = driver->getTextureByIndex(i);
+        if (m_texturesBeforeLevels.count(t)) {
+            stillThere.insert(t);
+            continue;
+        }
+        // A reference besides the driver's is a GUI picture or a pop-up holding it;
+        // a later level change takes it once it is let go.
+        if (used.count(t) || t->isRenderTarget() || t->getReferenceCount() > 1)
+            continue;
+        unused.push_back(t);
+    }
+    for (video::ITexture* t : unused)
+        driver->removeTexture(t);
+    // Others may have removed theirs meanwhile: a new texture at a freed address is no old one.
+    m_texturesBeforeLevels.swap(stillThere);
 }
 
 int LevelManager::restartLevel(bool forgetCheckpoints)

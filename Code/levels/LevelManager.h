@@ -1,5 +1,6 @@
 #pragma once
 #include <irrlicht.h>
+#include <set>
 
 class LevelInfo;
 class DataSerializer;
@@ -32,7 +33,8 @@ public:
     // a level that cannot be loaded falls back to the previous one. Callers unload first.
     int loadLevel(const irr::core::stringc& level);
     // Tears the level down: scene, player, physics scene, videos, shadow casters;
-    // the mesh cache too when asked.
+    // when asked, the mesh cache too, and with it the textures that came with
+    // levels and that no mesh, node or screen element still uses.
     int unloadLevel(bool emptyMeshCache);
     int restartLevel(bool forgetCheckpoints);
     // Replaces the shadow lights by one directional light.
@@ -69,4 +71,12 @@ public:
 
     // Level names are equal when they match ignoring the case of A-Z.
     static bool sameLevelName(const irr::core::stringc& a, const irr::core::stringc& b);
+
+private:
+    // The textures the game had before its first level (the screens', the
+    // pointer's, the highlights'): never removed with a level.
+    std::set<irr::video::ITexture*> m_texturesBeforeLevels;
+    bool m_haveTexturesBeforeLevels = false;
+    void rememberTexturesBeforeLevels();
+    void removeLevelTextures();
 };

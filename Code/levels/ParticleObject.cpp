@@ -1,4 +1,5 @@
 #include "levels/ParticleObject.h"
+#include "triggers/TriggerAttributes.h"
 #include "levels/LevelMath.h"
 #include "levels/NodeTypes.h"
 #include "levels/TriggerEdge.h"
@@ -19,6 +20,22 @@ const char* const kParticleTexture = "textures/editor_defaults/default_particle.
 bool followsTrigger(s32 condition)
 {
     return condition == PARTICLE_ON_COND_MET || condition == PARTICLE_ON_COND_UNMET;
+}
+
+// Up to 60 000 live particles: far above any effect in the house, far below
+// what would stall the game. The engine takes max - min unsigned, so the pair
+// must also be in order.
+const s32 MaxRate = 1000;
+const s32 MaxLifeTime = 60000;
+
+// Reads a min/max pair into 0..top, in order; false when the file's values had to change.
+bool readRange(io::IAttributes* in, const char* minKey, const char* maxKey, s32 top, u32& lo, u32& hi)
+{
+    const s32 a = in->getAttributeAsInt(minKey), b = in->getAttributeAsInt(maxKey);
+    const s32 ca = core::clamp(a, 0, top), cb = core::clamp(b, 0, top);
+    lo = u32(core::min_(ca, cb));
+    hi = u32(core::max_(ca, cb));
+    return ca == a && cb == b && a <= b;
 }
 }
 
@@ -201,11 +218,11 @@ void ParticleObject::serializeAttributes(io::IAttributes* out, io::SAttributeRea
         return;
     TideSceneNode::serializeAttributes(out, options);
     const ParticleSettings& s = *m_settings;
-    out->addEnum("TriggerCondition", m_triggerCondition, eTriggerCondNames);
+    triggerattr::writeEnum(out, "TriggerCondition", m_triggerCondition, eTriggerCondNames);
     if (followsTrigger(m_triggerCondition))
         out->addInt("TriggerID", m_triggerId);
-    out->addEnum("EmitterType", m_emitterType, eEmitterTypeNames);
-    out->addEnum("BlendType", m_blendType, eBlendTypeNames);
+    triggerattr::writeEnum(out, "EmitterType", m_emitterType, eEmitterTypeNames);
+    triggerattr::writeEnum(out, "BlendType", m_blendType, eBlendTypeNames);
     out->addBool("FadeOut", s.m_fadeOut);
     out->addColor("FadeOutColor", s.m_fadeOutColor);
     out->addBool("GlobalParticles", s.m_globalParticles);
@@ -273,12 +290,21 @@ void ParticleObject::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
     s.m_gravity = in->getAttributeAsVector3d("Gravity");
     if (!levelmath::nearZero(s.m_gravity) && in->existsAttribute("GravityFullEffectMS"))
         s.m_gravityFullEffectMS = u32(in->getAttributeAsInt("GravityFullEffectMS"));
-    s.m_minParticlesPerSecond = u32(in->getAttributeAsInt("MinParticlesPerSecond"));
-    s.m_maxParticlesPerSecond = u32(in->getAttributeAsInt("MaxParticlesPerSecond"));
+    bool inRange = readRange(in, "MinParticlesPerSecond", "MaxParticlesPerSecond", MaxRate,
+                             s.m_minParticlesPerSecond, s.m_maxParticlesPerSecond);
     s.m_minStartColor = in->getAttributeAsColor("MinStartColor");
     s.m_maxStartColor = in->getAttributeAsColor("MaxStartColor");
-    s.m_minLifeTime = u32(in->getAttributeAsInt("MinLifeTime"));
-    s.m_maxLifeTime = u32(in->getAttributeAsInt("MaxLifeTime"));
+    inRange = readRange(in, "MinLifeTime", "MaxLifeTime", MaxLifeTime, s.m_minLifeTime, s.m_maxLifeTime) && inRange;
+    if (!inRange)
+        if (IrrlichtDevice* device = game.getDevice()) {
+            core::stringc line = "Particle rates or lifetimes out of range, kept within 0..";
+            line += MaxRate;
+            line += " per second and 0..";
+            line += MaxLifeTime;
+            line += " ms: ";
+            line += getName();
+            device->getLogger()->log(line.c_str(), ELL_WARNING);
+        }
     s.m_maxAngleDegrees = in->getAttributeAsInt("MaxAngleDegrees");
     auto vectorOr = [in](const char* key, const core::vector3df& missing) {
         return in->existsAttribute(key) ? in->getAttributeAsVector3d(key) : missing;

@@ -1,4 +1,5 @@
 #include "levels/PhysicsObject.h"
+#include "triggers/TriggerAttributes.h"
 #include "levels/LevelMath.h"
 #include "levels/NodeTypes.h"
 #include "render/EffectHandler.h"
@@ -108,7 +109,7 @@ void PhysicsObject::serializeAttributes(io::IAttributes* out, io::SAttributeRead
     TideSceneNode::serializeAttributes(out, options);
     const PObjectBody& b = *m_bodyDesc;
     out->addString("MeshFileName", m_meshFileName.c_str());
-    out->addEnum("BoundType", b.m_boundType, BoundingTypeNames);
+    triggerattr::writeEnum(out, "BoundType", b.m_boundType, BoundingTypeNames);
     if (b.m_boundType == BOUND_BOX)
         out->addVector3d("BoxExtents", b.m_boxExtents);
     if (b.m_boundType == BOUND_SPHERE || b.m_boundType == BOUND_CYLINDER || b.m_boundType == BOUND_CAPSULE)
@@ -123,7 +124,7 @@ void PhysicsObject::serializeAttributes(io::IAttributes* out, io::SAttributeRead
         out->addFloat("Friction", b.m_friction);
         out->addFloat("Restitution", b.m_restitution);
         // Always the full table: a dynamic object may carry any material.
-        out->addEnum("SoundMaterial", m_soundMaterial, SoundMaterialComplexNames);
+        triggerattr::writeEnum(out, "SoundMaterial", m_soundMaterial, SoundMaterialComplexNames);
         out->addString("SoundColEvent", m_soundColEvent.c_str());
         out->addBool("IsGold", m_isGold);
         out->addBool("IsGrabable", m_isGrabable);
@@ -135,7 +136,7 @@ void PhysicsObject::serializeAttributes(io::IAttributes* out, io::SAttributeRead
     PObjectRespawn& r = *m_respawn;
     for (int i = 0; i < 7; ++i) {
         s32 action = ruleAction(r, i);
-        out->addEnum(Rules[i].action, action, RespawnActionNames);
+        triggerattr::writeEnum(out, Rules[i].action, action, RespawnActionNames);
         if (action == RESPAWN_NO)
             continue;
         if (Rules[i].isInt)

@@ -1,4 +1,5 @@
 #include "levels/SoundObject.h"
+#include "triggers/TriggerAttributes.h"
 #include "levels/LevelMath.h"
 #include "levels/NodeTypes.h"
 #include "levels/SceneTreeIterator.h"
@@ -43,7 +44,7 @@ void SoundObject::serializeAttributes(io::IAttributes* out, io::SAttributeReadWr
     out->addFloat("Volume", m_volume);
     out->addBool("Looping", m_looping);
     out->addBool("Use3D", m_use3D);
-    out->addEnum("SoundTrigger", m_soundTrigger, eSoundEventTypeNames);
+    triggerattr::writeEnum(out, "SoundTrigger", m_soundTrigger, eSoundEventTypeNames);
     if (followsTrigger(m_soundTrigger))
         out->addInt("TriggerID", m_triggerId);
 }

@@ -1,4 +1,6 @@
 #include "levels/SubLevelObject.h"
+#include "shell/Game.h"
+#include "shell/engine/FileGuard.h"
 #include "levels/NodeTypes.h"
 
 using namespace irr;
@@ -40,7 +42,8 @@ void SubLevelObject::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
 void SubLevelObject::loadSubLevel()
 {
     removeAll();
-    SceneManager->loadScene(m_subLevelFileName.c_str(), nullptr, this);
+    fileguard::loadSceneFile(SceneManager, m_subLevelFileName.c_str(), nullptr, this,
+                             game.getDevice() ? game.getDevice()->getLogger() : nullptr);
     for (auto it = Children.begin(); it != Children.end(); ++it)
         (*it)->setIsDebugObject(true);
 }

@@ -61,6 +61,9 @@ PhysicsManager::~PhysicsManager()
 {
     if (m_pPhysicsSDK && m_pScene)
         m_pPhysicsSDK->releaseScene(*m_pScene);
+    NxReleasePhysicsSDK(m_pPhysicsSDK);
+    m_pPhysicsSDK = nullptr;
+    m_pScene = nullptr;
     delete m_pCollisionReport;
     std::vector<NxActor*>().swap(m_actorsToRelease);
     std::vector<NxJoint*>().swap(m_jointsToRelease);
@@ -100,6 +103,9 @@ void PhysicsManager::CreateScene()
     desc.maxIter = 8;
     desc.timeStepMethod = NX_TIMESTEP_FIXED;
     desc.flags = 76;
+    // With physics off the level change does not clear the old scene: it goes here.
+    if (m_pScene)
+        m_pPhysicsSDK->releaseScene(*m_pScene);
     m_pScene = m_pPhysicsSDK->createScene(desc);
     if (!m_pScene)
         return;

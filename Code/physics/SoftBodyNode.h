@@ -35,7 +35,7 @@ public:
     // Fills meshDesc from the file (the descriptor owns the arrays until init
     // frees them). False for a missing file, and for a broken one, which is
     // reported with one line on standard output.
-    bool generateTetMeshDesc(NxSoftBodyMeshDesc& meshDesc, const irr::io::path& tetFile);
+    static bool generateTetMeshDesc(NxSoftBodyMeshDesc& meshDesc, const irr::io::path& tetFile);
     bool cookMesh(NxSoftBodyMeshDesc& meshDesc);
     // One link per vertex of the render mesh's first buffer; built once.
     void buildTetraLinks(const NxVec3* vertices, const NxU32* tetrahedra, NxU32 numTetrahedra);

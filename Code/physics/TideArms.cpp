@@ -498,9 +498,12 @@ void TideArms::setActive(bool on)
         createBiggerArm();
         m_active = true;
     } else {
-        for (NxActor* a : {m_tipActor, torso()})
+        // Resting froze the hand's last segments, the hidden extension among them.
+        for (NxActor* a : m_rightSegments)
             if (a)
                 a->clearBodyFlag(NX_BF_FROZEN);
+        if (NxActor* t = torso())
+            t->clearBodyFlag(NX_BF_FROZEN);
         clearGrabTargetSheens();
         if (m_active)
             createSmallerArm();
@@ -596,7 +599,12 @@ NxVec3 TideArms::getRightArmSegmentPosition(int i)
     return i >= 0 && size_t(i) < m_rightSegments.size() ? positionOf(m_rightSegments[size_t(i)]) : NxVec3();
 }
 
-void TideArms::setCanGrab(bool allowed) { m_canGrab = allowed; }
+void TideArms::setCanGrab(bool allowed)
+{
+    m_canGrab = allowed;
+    // A request under way ends too: no more pull, grab or grabbing shade. A held object stays held.
+    m_grabRequested = false;
+}
 
 NxActor* TideArms::getRightArmTarget() { return m_target ? m_target->m_actor : nullptr; }
 
@@ -729,6 +737,7 @@ void TideArms::interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float
     assert(m_guideTrigger != NULL && "m_guideTrigger != NULL");
     if (!m_guideTrigger)
         return;
+    m_guideTrigger->forgetRemoved();
     core::list<scene::ISceneNode*> candidates = m_guideTrigger->m_collidedNodes;
     if (candidates.empty())
         return;

@@ -142,7 +142,12 @@ TideLegs::~TideLegs()
         node->drop();
         *leg = nullptr;
     }
-    // The rope legs stay in the physics scene, which releases them when it is cleared.
+    // The rope legs stay in the physics scene, which releases them when it is
+    // cleared; a trigger they overlap until then must not report this node.
+    for (std::vector<NxActor*>* chain : {&m_leftRopeSegments, &m_rightRopeSegments})
+        for (NxActor* segment : *chain)
+            if (segment && segment->isAlive())
+                segment->userData = nullptr;
     NxScene* scene = currentScene();
     for (NxActor** foot : {&m_rightFoot, &m_leftFoot}) {
         if (*foot && scene)

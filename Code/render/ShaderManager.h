@@ -19,7 +19,8 @@ enum eParticleBlendType {
     PARTICLE_MODULATE
 };
 
-enum eObjectColor { COLOR_NONE = 0, COLOR_IN_RANGE, COLOR_GRABBED, COLOR_SUSPICIOUS, COLOR_IMPORTANT };
+// Fixed to int: a number outside the list is still a value the guards can refuse.
+enum eObjectColor : int { COLOR_NONE = 0, COLOR_IN_RANGE, COLOR_GRABBED, COLOR_SUSPICIOUS, COLOR_IMPORTANT };
 
 // The circle wipe of level transitions.
 class CircleShader : public irr::video::IShaderConstantSetCallBack {

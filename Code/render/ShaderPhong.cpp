@@ -258,9 +258,12 @@ void ShaderPhong::SetBones(video::IMaterialRendererServices* services, s32 userD
 
 void ShaderPhong::SetTextureParameters(video::IMaterialRendererServices* services)
 {
-    if (level() != 3 || !m_material)
+    if (!m_material)
         return;
+    // Both levels: an unbound sampler reads black, so untextured objects need the flag.
     setPixel(services, "diffuseTexEnabled", m_material->getTexture(0) ? 1.f : 0.f);
+    if (level() != 3)
+        return;
     setPixel(services, "normalTexEnabled", m_material->getTexture(1) ? 1.f : 0.f);
     // Content switches the specular map off with a second parameter of 700 or more.
     setPixel(services, "specularTexEnabled",

@@ -1,4 +1,5 @@
 #include "shell/Config.h"
+#include "shell/engine/FileGuard.h"
 #include "shell/Game.h"
 #include "shell/engine/GuardedXml.h"
 
@@ -121,49 +122,52 @@ bool Config::load()
     io::IFileSystem* fs = device->getFileSystem();
     Game::enterWorkFolder(fs, false);
 
-    // The file may have been edited by hand: read it through the guarded reader.
-    io::IXMLReader* reader = nullptr;
+    // Only a regular file: a named pipe there would hold the start until someone writes to it.
     const std::string path = Game::userFilePath(kFileName, Game::USER_SETTINGS);
-    for (int i = 0; i < 10 && !reader; ++i) {
-        if (io::IReadFile* file = fs->createAndOpenFile(path.c_str())) {
-            reader = createGuardedXMLReader(fs, file);
-            file->drop();
-        }
-    }
-
     if (m_attributes)
         m_attributes->drop();
     m_attributes = fs->createEmptyAttributes(nullptr);
-
     bool complete = false;
-    if (reader) {
-        // The settings live under the element "Game"; a file without it is not ours.
-        bool isGame = false;
-        while (reader->read()) {
-            if (reader->getNodeType() == io::EXN_ELEMENT) {
-                isGame = core::stringw(L"Game") == reader->getNodeName();
-                break;
-            }
-        }
-        bool ok = isGame && m_attributes->read(reader, false, L"Game");
-        reader->drop();
-        if (ok) {
-            complete = true;
-            for (const char* key : kRequiredKeys)
-                complete = complete && m_attributes->existsAttribute(key);
+    bool refused = false;
+    for (int i = 0; i < 10 && !refused; ++i) {
+        if (io::IReadFile* file = fileguard::openRegularFile(fs, path.c_str(), device->getLogger(), &refused)) {
+            complete = readSettings(fs, file, m_attributes);
+            file->drop();
+            break;
         }
     }
     if (nullDevice)
         nullDevice->drop();
 
-    if (complete) {
-        clampValues(m_attributes);
+    if (complete)
         return true;
-    }
     m_attributes->clear();
     addDefaults(m_attributes);
     save();
     return false;
+}
+
+bool Config::readSettings(io::IFileSystem* fs, io::IReadFile* file, io::IAttributes* out)
+{
+    // The file may have been edited by hand: read it through the guarded reader.
+    io::IXMLReader* reader = createGuardedXMLReader(fs, file);
+    if (!reader)
+        return false;
+    // The settings live under the element "Game"; a file without it is not ours.
+    bool isGame = false;
+    while (reader->read()) {
+        if (reader->getNodeType() == io::EXN_ELEMENT) {
+            isGame = core::stringw(L"Game") == reader->getNodeName();
+            break;
+        }
+    }
+    bool complete = isGame && out->read(reader, false, L"Game");
+    reader->drop();
+    for (const char* key : kRequiredKeys)
+        complete = complete && out->existsAttribute(key);
+    if (complete)
+        clampValues(out);
+    return complete;
 }
 
 bool Config::save() const

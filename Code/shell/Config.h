@@ -23,4 +23,6 @@ public:
     static void addDefaults(irr::io::IAttributes* attributes);
     // Brings values a hand-edited file may hold into the range the game can use.
     static void clampValues(irr::io::IAttributes* attributes);
+    // Reads the settings in `file` into `out`, clamped; true when they are all there.
+    static bool readSettings(irr::io::IFileSystem* fs, irr::io::IReadFile* file, irr::io::IAttributes* out);
 };

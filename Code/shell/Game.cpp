@@ -9,6 +9,7 @@
 #include "shell/WindowFocus.h"
 #include "shell/video/CVideoMaster.h"
 #include "shell/engine/ContentArchive.h"
+#include "shell/engine/GuardedFont.h"
 #include "shell/engine/EngineAdditions.h"
 #include "shell/engine/SceneAnimation.h"
 #include "physics/CameraManager.h"
@@ -113,8 +114,12 @@ int runProgram()
 int Game::init()
 {
     setDevice();
-    if (!m_device)
+    if (!m_device) {
+        // main ends here: nothing of this run is left.
+        deleteAndClear(m_config);
+        deleteAndClear(m_frameTimer);
         return -1;
+    }
     setupWorkDirectory();
     installEngineAdditions(m_device);
 
@@ -128,13 +133,11 @@ int Game::init()
     drawLoadingScreen();
 
     gui::IGUIEnvironment* gui = m_device->getGUIEnvironment();
-    if (gui::IGUIFont* font = gui->getFont("Content/Font/tidelin16.xml"))
+    if (gui::IGUIFont* font = guardedfont::getFont(gui, "Content/Font/tidelin16.xml", m_device->getLogger()))
         gui->getSkin()->setFont(font, gui::EGDF_DEFAULT);
 
     m_inputManager = new InputManager(m_device);
     m_inputManager->init();
-    // final leaves the last run's gamepad manager, node factory and light manager
-    // in place; the new ones take over here, so a restart does not leak them.
     delete m_gamepadManager;
     m_gamepadManager = new GamepadManager();
     m_levelManager = new LevelManager();
@@ -177,6 +180,9 @@ int Game::final()
         delete m_config;
         m_config = nullptr;
     }
+    // The level's nodes, videos and bodies go while the managers they use are still there.
+    if (m_levelManager)
+        m_levelManager->unloadLevel(false);
     if (m_player) {
         delete m_player;
         m_player = nullptr;
@@ -185,6 +191,9 @@ int Game::final()
     deleteAndClear(m_levelManager);
     deleteAndClear(m_objectiveManager);
     deleteAndClear(m_screenManager);
+    // After the level manager, whose unload removes the clips, and before the
+    // device, whose driver holds their textures.
+    deleteAndClear(m_videoMaster);
     deleteAndClear(m_shaderManager);
     deleteAndClear(m_cameraManager);
     deleteAndClear(m_effectHandler);
@@ -207,6 +216,16 @@ int Game::final()
     }
     deleteAndClear(m_physicsManager);
     deleteAndClear(m_soundManager);
+    deleteAndClear(m_gamepadManager);
+    // The scene manager went with the device; these were ours as well.
+    if (m_objectFactory) {
+        m_objectFactory->drop();
+        m_objectFactory = nullptr;
+    }
+    if (m_lightManager) {
+        m_lightManager->drop();
+        m_lightManager = nullptr;
+    }
     return 0;
 }
 

@@ -24,6 +24,8 @@ InputManager::InputManager(IrrlichtDevice* device) : m_device(device)
         m_device->setEventReceiver(m_mouseKeyboard);
 }
 
+InputManager::InputManager() : m_kinect(new Kinect()) {}
+
 InputManager::~InputManager()
 {
     // The device must not keep calling a receiver that is gone.

@@ -48,7 +48,8 @@ public:
     bool isControlDown() const;
 
 protected:
-    InputManager() = default; // for stand-ins in tests
+    // For stand-ins in tests: no devices, but a depth camera that reports nothing.
+    InputManager();
     // The foot rules over the two buttons' state (down, or pressed this step).
     bool footControl(int foot, bool left, bool right) const;
     irr::IrrlichtDevice* m_device = nullptr;

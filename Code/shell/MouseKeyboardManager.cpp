@@ -3,6 +3,9 @@
 #include "physics/PhysicsManager.h"
 #include "screens/ScreenManager.h"
 
+#include <cstring>
+#include <type_traits>
+
 using namespace irr;
 
 namespace {
@@ -50,7 +53,11 @@ bool MouseKeyboardManager::OnEvent(const SEvent& event)
     if (m_closed)
         return false;
     if (event.EventType == EET_KEY_INPUT_EVENT) {
-        unsigned key = unsigned(event.KeyInput.Key);
+        // Read as raw bytes: an X key code past the engine's table is no valid
+        // enumeration value, and loading it as one is undefined.
+        std::underlying_type<EKEY_CODE>::type raw;
+        std::memcpy(&raw, &event.KeyInput.Key, sizeof raw);
+        const unsigned key = unsigned(raw);
         if (key >= unsigned(KEY_COUNT))
             return false;
         if (event.KeyInput.PressedDown)

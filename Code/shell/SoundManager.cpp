@@ -55,7 +55,7 @@ void errorCheck(Result r, const char* name)
 }
 }
 
-SoundManager::SoundManager(bool disableSound) : m_disabled(disableSound)
+SoundManager::SoundManager(bool disableSound) : m_disabled(disableSound), m_switchedOff(disableSound)
 {
     initializeSystem();
     initializeSounds();
@@ -244,19 +244,19 @@ void SoundManager::fadeMusicOut(float seconds)
 
 void SoundManager::setSFXVolume(float volume)
 {
+    m_sfxVolume = volume;
     if (m_disabled)
         return;
     tideaudio::EventCategory* master = nullptr;
     m_eventSystem->getCategory("master", &master);
     if (master)
         master->setVolume(volume);
-    m_sfxVolume = volume;
 }
 
 float SoundManager::getSFXVolume()
 {
     if (m_disabled)
-        return 0.f;
+        return m_switchedOff ? 0.f : m_sfxVolume;
     tideaudio::EventCategory* master = nullptr;
     m_eventSystem->getCategory("master", &master);
     float volume = 0.f;

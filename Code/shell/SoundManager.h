@@ -44,6 +44,8 @@ public:
     bool m_fadingIn = false;
     bool m_fadingOut = false;
     bool m_disabled = false;
+    // Sound was switched off by the game itself, not lost to a missing project or device.
+    bool m_switchedOff = false;
 
     explicit SoundManager(bool disableSound);
     virtual ~SoundManager();
@@ -61,6 +63,7 @@ public:
     void setLevelAreaParameter(float area);
     void fadeMusicIn(float seconds);
     void fadeMusicOut(float seconds);
+    // Without a project or device the volume is still kept: video sound follows it.
     virtual void setSFXVolume(float volume);
     float getSFXVolume();
     virtual void update();

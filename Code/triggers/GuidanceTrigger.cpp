@@ -79,3 +79,21 @@ void GuidanceTrigger::RemoveAsCollided(scene::ISceneNode* node)
             break;
         }
 }
+
+void GuidanceTrigger::forgetRemoved()
+{
+    auto removed = [](scene::ISceneNode* node) {
+        auto* object = dynamic_cast<PhysicsObject*>(node);
+        return !object || !object->m_actor || !object->m_actor->isAlive();
+    };
+    for (NodeList* list : {&m_collidedNodes, &m_suspiciousObjects})
+        for (NodeList::Iterator it = list->begin(); it != list->end();) {
+            if (removed(*it)) {
+                if (auto* object = dynamic_cast<PhysicsObject*>(*it))
+                    object->m_isInRange = false;
+                it = list->erase(it);
+            } else {
+                ++it;
+            }
+        }
+}

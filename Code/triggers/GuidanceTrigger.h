@@ -24,4 +24,7 @@ public:
     void AddAsCollided(irr::scene::ISceneNode* node) override;
     // A leaving candidate is no longer in range; a suspicious mark stays.
     void RemoveAsCollided(irr::scene::ISceneNode* node) override;
+    // Drops the objects whose bodies were removed from the scene: the physics
+    // reports no leaving for them.
+    void forgetRemoved();
 };

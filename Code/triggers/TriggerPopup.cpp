@@ -4,6 +4,7 @@
 
 #include "shell/Game.h"
 #include "shell/engine/CGUITTFont.h"
+#include "shell/engine/GuardedFont.h"
 #include "triggers/TriggerInfo.h"
 
 using namespace irr;
@@ -32,7 +33,7 @@ void TriggerObject::addPopup()
 {
     m_popupShown = true;
     gui::IGUIEnvironment* gui = guiEnvironment();
-    gui::IGUIFont* font = gui ? gui->getFont(PopupFont) : nullptr;
+    gui::IGUIFont* font = gui ? guardedfont::getFont(gui, PopupFont, game.getDevice()->getLogger()) : nullptr;
     if (!m_popupTexture) {
         if (game.getDevice())
             game.getDevice()->getLogger()->log((core::stringc("Could not open popup file: ") + m_popupScreen).c_str(),

@@ -1,6 +1,7 @@
 #version 120
 // Basic Phong: diffuse lighting from four lights over the diffuse map.
 uniform sampler2D diffuseSampler;
+uniform float diffuseTexEnabled;
 uniform vec4 ambientLightColor;
 uniform vec4 lightColors0;
 uniform vec4 lightColors1;
@@ -35,7 +36,8 @@ vec3 lightTerm(vec4 colour, vec4 position, float falloff, float range, vec3 N)
 
 void main()
 {
-    vec4 base = texture2D(diffuseSampler, gl_TexCoord[0].xy);
+    // Untextured objects are white under their lights, not black.
+    vec4 base = diffuseTexEnabled > 0.5 ? texture2D(diffuseSampler, gl_TexCoord[0].xy) : vec4(1.0);
     vec3 N = normalize(worldNormal);
     vec3 diffuse = lightTerm(lightColors0, lightPositions0, lightFalloffs0, lightRanges0, N)
                  + lightTerm(lightColors1, lightPositions1, lightFalloffs1, lightRanges1, N)

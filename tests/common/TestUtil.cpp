@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <string>
 #include <thread>
+#include <vector>
 #include <X11/Xlib.h>
 
 namespace testutil {
@@ -90,6 +93,33 @@ bool resizeWindow(unsigned long window, int width, int height)
     XSync(display, False);
     XCloseDisplay(display);
     return true;
+}
+
+namespace {
+// The GL driver is loaded when a window opens and unloaded when its display
+// closes; what it keeps for the process then shows at exit as leaks from an
+// unknown place. Held loaded for the whole test program, the reports name it,
+// and the sanitizer run's suppression file can keep to the driver.
+struct KeepGLDriverLoaded {
+    KeepGLDriverLoaded()
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            return;
+        std::vector<std::string> folders;
+        if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH")) {
+            std::stringstream list(paths);
+            for (std::string folder; std::getline(list, folder, ':');)
+                folders.push_back(folder);
+        }
+        for (const char* f : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri", "/usr/lib64/dri",
+                              "/usr/lib/dri"})
+            folders.push_back(f);
+        for (const std::string& folder : folders)
+            if (::dlopen((folder + "/swrast_dri.so").c_str(), RTLD_LAZY | RTLD_NODELETE))
+                return;
+    }
+} keepGLDriverLoaded;
 }
 
 irr::IrrlichtDevice* createWindowDevice(const irr::SIrrlichtCreationParameters& params)

@@ -135,6 +135,9 @@ TEST_F(DDSFixture, ShortOrBadFilesAreRefused)
         {"header size 123", wrongSize},
         {"magic without blank", noBlank},
         {"garbage", std::string(300, '\x5a')},
+        {"width past the largest texture", ddsFile(16385, 4, "DXT1", 8)},
+        {"height past the largest texture", ddsFile(4, 16385, "DXT1", 8)},
+        {"sides whose product overflows", ddsFile(0x80000000u, 0x80000000u, "DXT1", 8)},
     };
     for (const auto& b : bad) {
         EXPECT_FALSE(loadable(b.second)) << b.first;
@@ -144,6 +147,7 @@ TEST_F(DDSFixture, ShortOrBadFilesAreRefused)
             img->drop();
     }
     EXPECT_TRUE(loadable(good.substr(0, 132)));
+    EXPECT_TRUE(loadable(ddsFile(16384, 16384, "DXT1", 8))) << "the largest side still loads";
     EXPECT_FALSE(loader.isALoadableFileFormat(nullptr));
     EXPECT_EQ(loader.loadImage(nullptr), nullptr);
 }

@@ -354,7 +354,9 @@ TEST_F(LoaderFixture, ReadsWhatTheEngineWriterWrote)
     scene::ISceneNode* mesh = smgr->addCubeSceneNode(1.f, a);
     mesh->setName("cube");
     mesh->getMaterial(0).Shininess = 33.f;
-    mesh->addAnimator(smgr->createRotationAnimator({0, 1, 0}));
+    scene::ISceneNodeAnimator* spin = smgr->createRotationAnimator({0, 1, 0});
+    mesh->addAnimator(spin);
+    spin->drop();
     holder->remove();
     ASSERT_TRUE(smgr->saveScene(path("saved.irr").c_str()));
     smgr->clear();

@@ -231,10 +231,12 @@ TEST_F(SceneFixture, BaseBlockReadsMissingKeysAsEmptyAndUnknownCullingAsMinusOne
     EXPECT_FALSE(n->getIgnoreParentTranslate());
     EXPECT_EQ(n->getAutomaticCulling(), u32(-1));
 
-    // A node whose state has no name writes "" and reads back as -1.
+    // A node whose state has no name is saved with the engine's default, a name the loader knows.
     io::IAttributes* out = device->getFileSystem()->createEmptyAttributes(device->getVideoDriver());
     n->serializeAttributes(out);
-    EXPECT_EQ(out->getAttributeAsString("AutomaticCulling"), "");
+    EXPECT_EQ(out->getAttributeAsString("AutomaticCulling"), "box");
+    n->deserializeAttributes(out);
+    EXPECT_EQ(n->getAutomaticCulling(), u32(scene::EAC_BOX));
     attr->clear();
     attr->addString("AutomaticCulling", "frustum_box");
     n->deserializeAttributes(attr);
@@ -257,7 +259,8 @@ TEST(CullingNames, MapToTheEngineStates)
     EXPECT_EQ(tidenode::cullingFromName(""), -1);
     EXPECT_EQ(tidenode::cullingFromName(nullptr), -1);
     EXPECT_STREQ(tidenode::cullingName(scene::EAC_FRUSTUM_SPHERE), "frustum_sphere");
-    EXPECT_STREQ(tidenode::cullingName(3), "");
+    for (u32 state : {3u, u32(scene::EAC_OCC_QUERY), u32(-1)})
+        EXPECT_STREQ(tidenode::cullingName(state), "box") << state;
 }
 
 // ------------------------------------------------------------------- animation

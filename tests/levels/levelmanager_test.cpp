@@ -170,6 +170,97 @@ TEST_F(LevelManagerTest, ContinueWithoutASaveFileStartsANewGame)
     EXPECT_STREQ(lm->m_levelInfo->getName(), "Tutorial start");
 }
 
+// A save that holds no level starts a new game and says so once, instead of a
+// world without a level where the player falls for ever.
+TEST_F(LevelManagerTest, ContinueWithABrokenSaveFileStartsANewGameWithOneLogLine)
+{
+    const struct {
+        const char* what;
+        std::string text; // empty with folder: a folder of that name
+        bool folder;
+    } cases[] = {
+        {"empty", "", false},
+        {"garbage", "\x01\x02 this is no scene < < >", false},
+        {"a scene without a level", leveltest::scene(node("empty", baseBlock("stray"))), false},
+        {"a folder", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = work.file("TidelinSave.irr");
+        std::remove(path.c_str());
+        ::rmdir(path.c_str());
+        if (c.folder)
+            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        else
+            work.write("TidelinSave.irr", c.text);
+        testutil::LogCatcher log(device);
+        lm->m_currentLevel = LevelManager::SavedGameLevel;
+        lm->restartLevel(true);
+        EXPECT_STREQ(lm->m_currentLevel.c_str(), LevelManager::FirstLevel);
+        ASSERT_NE(lm->m_levelInfo, nullptr);
+        EXPECT_STREQ(lm->m_levelInfo->getName(), "Tutorial start");
+        EXPECT_EQ(smgr->getSceneNodeFromName("stray"), nullptr) << "nothing of the broken save stays";
+        int said = 0;
+        for (const std::string& line : log.lines)
+            said += line.find("starting a new game") != std::string::npos;
+        EXPECT_EQ(said, 1);
+        lm->unloadLevel(true);
+    }
+    ::rmdir(work.file("TidelinSave.irr").c_str());
+}
+
+// A sub-level file name that names a folder: one line, and the level goes on without it.
+TEST_F(LevelManagerTest, ASubLevelThatIsAFolderLoadsNothing)
+{
+    ASSERT_EQ(::mkdir(work.file("Rooms.irr").c_str(), 0700), 0);
+    work.write("Holder.irr",
+               leveltest::scene(node("SubLevelObject", baseBlock("holder") +
+                                                            "<string name=\"SubLevelFileName\" value=\"Rooms.irr\" />\n") +
+                                node("empty", baseBlock("after"))));
+    testutil::LogCatcher log(device);
+    lm->loadLevel("Holder.irr");
+    scene::ISceneNode* holder = smgr->getSceneNodeFromName("holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(holder->getChildren().empty());
+    EXPECT_NE(smgr->getSceneNodeFromName("after"), nullptr);
+    EXPECT_TRUE(log.contains("Not a regular file"));
+}
+
+// Level changes empty the mesh cache: the textures that came with the level go
+// too, those of the screens stay, so texture memory stays flat across levels.
+TEST_F(LevelManagerTest, ALevelChangeRemovesTheLevelsTexturesOnly)
+{
+    video::IVideoDriver* driver = device->getVideoDriver();
+    auto present = [driver](video::ITexture* t) {
+        for (u32 i = 0; i < driver->getTextureCount(); ++i)
+            if (driver->getTextureByIndex(i) == t)
+                return true;
+        return false;
+    };
+    video::ITexture* screenPicture = driver->getTexture("Content/Screens/Backgrounds/Loading.png");
+    ASSERT_NE(screenPicture, nullptr) << "a screen's picture, loaded before any level";
+    const u32 before = driver->getTextureCount();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        lm->loadLevel(Tutorial);
+        const u32 during = driver->getTextureCount();
+        ASSERT_GT(during, before) << "the level brought textures of its own";
+        lm->restartLevel(false);
+        EXPECT_EQ(driver->getTextureCount(), during) << "a restart keeps the cache and its textures";
+        // A picture the GUI holds on to stays however it came.
+        video::ITexture* held = driver->getTextureByIndex(during - 1);
+        gui::IGUIImage* image = device->getGUIEnvironment()->addImage(held, core::position2di(0, 0));
+        lm->unloadLevel(true);
+        EXPECT_TRUE(present(held));
+        image->remove();
+        EXPECT_TRUE(present(screenPicture));
+        EXPECT_LE(driver->getTextureCount(), before + 1);
+        lm->loadLevel(Tutorial);
+        lm->unloadLevel(true);
+        EXPECT_EQ(driver->getTextureCount(), before) << "the last level's textures went with it";
+    }
+}
+
 TEST_F(LevelManagerTest, TheSavedGameLoadsTheSaveFileAndRewritesIt)
 {
     lm->loadLevel(Tutorial);

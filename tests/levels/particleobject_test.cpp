@@ -173,6 +173,48 @@ TEST_F(ParticleTest, MissingKeysReadAsEmptyExceptThoseReadOnlyWhenPresent)
     }
 }
 
+TEST_F(ParticleTest, HugeNegativeOrSwappedRatesAndLifetimesAreBoundedWithOneLogLine)
+{
+    auto said = [](const testutil::LogCatcher& log) {
+        int n = 0;
+        for (const std::string& line : log.lines)
+            n += line.find("out of range") != std::string::npos;
+        return n;
+    };
+    const struct {
+        const char* what;
+        s32 minRate, maxRate, minLife, maxLife;
+        u32 rates[2], lives[2];
+    } cases[] = {
+        {"huge", 2000000000, 2000000000, 2000000000, 2000000000, {1000, 1000}, {60000, 60000}},
+        {"negative", -5, -1, -3000, -1, {0, 0}, {0, 0}},
+        {"swapped", 40, 4, 6000, 3000, {4, 40}, {3000, 6000}},
+        {"negative minimum under a huge maximum", -1, 1 << 30, 0, 100, {0, 1000}, {0, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::LogCatcher log(device);
+        ParticleObject* p = make([&](io::IAttributes* in) {
+            fullSettings(in, "Point");
+            in->setAttribute("MinParticlesPerSecond", c.minRate);
+            in->setAttribute("MaxParticlesPerSecond", c.maxRate);
+            in->setAttribute("MinLifeTime", c.minLife);
+            in->setAttribute("MaxLifeTime", c.maxLife);
+        });
+        const ParticleSettings& s = *p->m_settings;
+        EXPECT_EQ(s.m_minParticlesPerSecond, c.rates[0]);
+        EXPECT_EQ(s.m_maxParticlesPerSecond, c.rates[1]);
+        EXPECT_EQ(s.m_minLifeTime, c.lives[0]);
+        EXPECT_EQ(s.m_maxLifeTime, c.lives[1]);
+        ASSERT_NE(p->m_emitter, nullptr);
+        EXPECT_LE(emitsInOneSecond(p->m_emitter), 1000 * 5 / 4);
+        EXPECT_EQ(said(log), 1);
+    }
+    testutil::LogCatcher log(device);
+    make([](io::IAttributes* in) { fullSettings(in, "Point"); });
+    EXPECT_EQ(said(log), 0) << "settings in range say nothing";
+}
+
 TEST_F(ParticleTest, AffectorsFadeBeforeGravityAndTheFadeWritesNoDepth)
 {
     ParticleObject* p = make([](io::IAttributes* in) { fullSettings(in, "Box"); });

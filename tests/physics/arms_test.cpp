@@ -195,6 +195,22 @@ TEST_F(ArmsTest, WithoutInputTheHandAndTorsoHoldStill)
     EXPECT_FALSE(arms->m_rightSegments[14]->readBodyFlag(NX_BF_FROZEN_POS_X));
 }
 
+TEST_F(ArmsTest, LeavingArmsModeAfterRestingFreesEverySegment)
+{
+    TideArms* arms = spawnArms();
+    ASSERT_NE(arms, nullptr);
+    step(30);
+    enterArmsMode(arms);
+    step(30);
+    ASSERT_TRUE(frozen(arms->m_rightSegments[14])) << "resting froze the hidden last segment";
+    body->forceFeetMode();
+    step();
+    ASSERT_FALSE(arms->m_active);
+    for (size_t i = 0; i < arms->m_rightSegments.size(); ++i)
+        EXPECT_FALSE(arms->m_rightSegments[i]->readBodyFlag(NX_BF_FROZEN)) << "segment " << i;
+    EXPECT_FALSE(body->m_torsoActor->readBodyFlag(NX_BF_FROZEN_POS));
+}
+
 TEST_F(ArmsTest, TheMouseMovesTheTipInTheCamerasFrameAtItsHeight)
 {
     TideArms* arms = spawnArms();
@@ -485,6 +501,35 @@ TEST_F(GrabTest, WithGrabbingForbiddenTheButtonDoesNothing)
     holdGrab(true);
     step();
     EXPECT_TRUE(arms->m_grabRequested);
+}
+
+TEST_F(GrabTest, ForbiddingGrabbingEndsARequestUnderWay)
+{
+    holdGrab(true);
+    step();
+    ASSERT_TRUE(arms->m_grabRequested);
+    ASSERT_TRUE(arms->isShadedGrabbing());
+    body->canPlayerGrab(false);
+    EXPECT_FALSE(arms->isShadedGrabbing()) << "the grabbing shade goes at once";
+    // Still held and touching: no pull and no grab while it is forbidden.
+    holdGrab();
+    touch({12, 13});
+    step(5);
+    EXPECT_FALSE(arms->m_grabRequested);
+    EXPECT_TRUE(arms->m_grabJoints.empty());
+    EXPECT_FALSE(object->m_isGrabbed);
+}
+
+TEST_F(GrabTest, ARemovedObjectIsNoLongerACandidate)
+{
+    object->queueRemoval();
+    holdGrab(true);
+    step();
+    for (scene::ISceneNode* n : arms->m_guideTrigger->m_collidedNodes)
+        EXPECT_NE(n, object) << "its body left the scene";
+    EXPECT_NE(arms->m_target, object);
+    EXPECT_EQ(arms->getRightArmTarget(), nullptr);
+    EXPECT_FALSE(object->m_isInRange);
 }
 
 TEST_F(GrabTest, TheInkFollowsTheHeldObjectAndRestsWhenStill)

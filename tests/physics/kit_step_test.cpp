@@ -23,6 +23,7 @@ protected:
     {
         if (scene)
             sdk->releaseScene(*scene);
+        NxReleasePhysicsSDK(sdk);
     }
     NxU32 step(float seconds)
     {
@@ -56,7 +57,9 @@ protected:
 TEST(KitSdk, RefusesAnUnknownVersion)
 {
     EXPECT_EQ(NxCreatePhysicsSDK(12345), nullptr);
-    EXPECT_NE(NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION), nullptr);
+    NxPhysicsSDK* sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION);
+    EXPECT_NE(sdk, nullptr);
+    NxReleasePhysicsSDK(sdk);
 }
 
 TEST_F(KitScene, SubStepsAreFixedAndCapped)

@@ -239,6 +239,36 @@ TEST_F(BodyTest, LevelUnloadDeletesTheBodyAndItsFeet)
     game.m_levelManager = nullptr;
 }
 
+// Rope-leg segments outlive the body in the physics scene until it is cleared:
+// a trigger that meets them then must not be handed the deleted legs.
+TEST_F(BodyTest, RopeLegsLeftInTheSceneNameNoDeletedNode)
+{
+    struct Recorder : NxUserTriggerReport {
+        int events = 0;
+        int withNode = 0;
+        void onTrigger(NxShape&, NxShape& other, NxShapeFlag) override
+        {
+            ++events;
+            if (other.getActor().userData)
+                ++withNode;
+        }
+    } recorder;
+    spawn();
+    step(3);
+    delete body;
+    body = nullptr;
+    game.m_player = nullptr;
+    ASSERT_GT(scene()->getNbActors(), 1u) << "the rope legs stay until the scene is cleared";
+    game.m_physicsManager->CreateTrigger(vector3df(0, 0.5f, 0), vector3df(3, 3, 3), vector3df(0, 0, 0), true);
+    NxUserTriggerReport* previous = scene()->getUserTriggerReport();
+    scene()->setUserTriggerReport(&recorder);
+    physicsStep();
+    physicsStep();
+    scene()->setUserTriggerReport(previous);
+    EXPECT_GT(recorder.events, 0) << "the trigger overlaps the rope legs";
+    EXPECT_EQ(recorder.withNode, 0);
+}
+
 // ---------------------------------------------------------------- legs
 
 class LegsTest : public PlayerFixture {

@@ -81,6 +81,15 @@ protected:
         mesh = pm->m_pPhysicsSDK->createSoftBodyMesh(MemoryReadBuffer(cooked.m_data));
         ASSERT_NE(mesh, nullptr);
     }
+    void TearDown() override
+    {
+        // The soft bodies go with the scene before the mesh they were made from.
+        if (pm && pm->m_pScene)
+            pm->m_pPhysicsSDK->releaseScene(*pm->m_pScene);
+        if (mesh)
+            pm->m_pPhysicsSDK->releaseSoftBodyMesh(*mesh);
+        ManagerFixture::TearDown();
+    }
 
     // The legs' settings.
     NxSoftBody* makeBody(const NxVec3& at, float attachmentResponse = 0.2f)

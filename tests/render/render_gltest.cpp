@@ -392,4 +392,8 @@ TEST_F(GlRender, BasicLevelProgramsBuildAndLight)
     const Pixel lit = frame({screenOf({0, 5, 0})}, video::SColor(255, 0, 0, 0))[0];
     EXPECT_GT(brightness(dark), 10.f) << "ambient light only";
     EXPECT_GT(brightness(lit), brightness(dark) + 60.f) << "the light above brightens the top face";
+    // Without a texture the object is lit white too, not drawn black.
+    cube->setMaterialTexture(0, nullptr);
+    const Pixel untextured = frame({screenOf({0, 5, 0})}, video::SColor(255, 0, 0, 0))[0];
+    EXPECT_NEAR(brightness(untextured), brightness(lit), 12.f);
 }

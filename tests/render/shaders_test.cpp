@@ -243,10 +243,11 @@ TEST_F(ShaderFixture, JointMatricesCarryTheKeyedOffset)
 TEST_F(ShaderFixture, PhongConstantsByLevel)
 {
     const std::vector<std::string> full = {"cameraPosition", "MaxD", "MAPRES", "mWorldViewProj2", "LightPos",
-                                           "diffuseTexEnabled", "texScale", "specularPower", "skinned"};
+                                           "normalTexEnabled", "texScale", "specularPower", "skinned"};
     const std::vector<std::string> both = {"view", "world", "mWorldViewProj", "lightColors0", "lightPositions3",
                                            "lightFalloffs2", "lightRanges1", "diffuseSampler", "ShadowMapSampler",
-                                           "ambientLightColor", "alphaOverride", "isHighlighted"};
+                                           "ambientLightColor", "alphaOverride", "isHighlighted",
+                                           "diffuseTexEnabled"};
     for (const char* version : {"4.5", "1.5"}) {
         makeManager(version);
         game.m_levelManager = new LevelManager();

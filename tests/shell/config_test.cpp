@@ -105,6 +105,38 @@ TEST_F(ConfigTest, BrokenOrIncompleteFilesAreReplacedWithDefaults)
     }
 }
 
+// A named pipe would block the open until someone writes to it; a folder reads
+// as an absurd size. Neither is read: one line, and the defaults.
+TEST_F(ConfigTest, OnlyARegularFileIsRead)
+{
+    const struct {
+        const char* what;
+        int (*make)(const char* path);
+    } cases[] = {
+        {"named pipe", [](const char* path) { return ::mkfifo(path, 0600); }},
+        {"folder", [](const char* path) { return ::mkdir(path, 0700); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("config.xml");
+        std::remove(path.c_str());
+        ::rmdir(path.c_str());
+        ASSERT_EQ(c.make(path.c_str()), 0);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        Config config;
+        EXPECT_FALSE(config.load());
+        const std::string out = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(hasDefaults(config));
+        size_t lines = 0;
+        for (size_t at = out.find("Not a regular file"); at != std::string::npos;
+             at = out.find("Not a regular file", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << out;
+    }
+    ::rmdir(dir.file("config.xml").c_str());
+}
+
 TEST_F(ConfigTest, CompleteFileIsReadAsItIs)
 {
     dir.write("config.xml", configXml(fullBody()));

@@ -196,8 +196,6 @@ TEST_F(FrameTest, FinalDeletesAndClearsTheManagers)
     game.m_effectHandler = new EffectHandler(game.m_device, core::dimension2du(0, 0), true, false, true);
     game.m_shaderManager = new ShaderManager();
     game.m_player = new Body();
-    GamepadManager* pad = game.m_gamepadManager;
-    CVideoMaster* video = game.m_videoMaster;
     Body::deleted = 0;
 
     EXPECT_EQ(game.final(), 0);
@@ -209,12 +207,11 @@ TEST_F(FrameTest, FinalDeletesAndClearsTheManagers)
     const void* cleared[] = {game.m_config, game.m_player, game.m_inputManager, game.m_levelManager,
                              game.m_objectiveManager, game.m_screenManager, game.m_shaderManager,
                              game.m_cameraManager, game.m_effectHandler, game.m_debugStats, game.m_frameTimer,
-                             game.m_device, game.m_physicsManager, game.m_soundManager};
+                             game.m_device, game.m_physicsManager, game.m_soundManager,
+                             game.m_gamepadManager, game.m_videoMaster, game.m_objectFactory,
+                             game.m_lightManager};
     for (const void* p : cleared)
         EXPECT_EQ(p, nullptr);
-    // These live on until the next run replaces them.
-    EXPECT_EQ(game.m_gamepadManager, pad);
-    EXPECT_EQ(game.m_videoMaster, video);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "physics/CameraManager.h"
 #include "screens/ScreenManager.h"
 #include "shell/WindowFocus.h"
+#include "shell/audio/AudioDevice.h"
 #include "TestUtil.h"
 
 #include <GL/gl.h>
@@ -183,9 +184,13 @@ TEST_F(GameRunTest, RunsFramesRestartsWithANewWindowAndClosesWithZero)
             game.getDevice()->closeDevice(); // as if the player closed the window
         }
     };
+    const int audioUsers = tideaudio::AudioDevice::users();
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(restart, 0);
     EXPECT_EQ(g_log.runs, 2);
+    // Each run's video manager, with its sound output, went with its run.
+    EXPECT_EQ(game.m_videoMaster, nullptr);
+    EXPECT_EQ(tideaudio::AudioDevice::users(), audioUsers);
     EXPECT_EQ(g_log.steps[1], 100);
     EXPECT_TRUE(g_log.drawnActive) << "the window never became active, so no frame was drawn";
     EXPECT_GE(g_log.steps[2], 20);

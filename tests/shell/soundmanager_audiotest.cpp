@@ -299,8 +299,10 @@ void expectSilent(SoundManager& sm)
     EXPECT_FALSE(sm.playEvent(SOUND_HOVER));
     sm.playEvent(0);
     EXPECT_EQ(nullptr, sm.initNewEvent("Tidesound/menu/hover"));
-    EXPECT_FLOAT_EQ(0.f, sm.getSFXVolume());
+    // Switched off by the game it is silent; otherwise the volume stays for video sound.
+    EXPECT_FLOAT_EQ(sm.m_switchedOff ? 0.f : 1.f, sm.getSFXVolume());
     sm.setSFXVolume(0.5f);
+    EXPECT_FLOAT_EQ(sm.m_switchedOff ? 0.f : 0.5f, sm.getSFXVolume());
     core::vector3df p(1, 2, 3);
     EXPECT_FALSE(sm.setEvent3D(nullptr, &p, &p, &p));
     sm.setMusicParameter(10.f);
@@ -318,7 +320,7 @@ TEST_F(SoundManagerTest, SwitchedOffByTheGame)
     EXPECT_TRUE(errorLines().empty());
 }
 
-TEST_F(SoundManagerTest, MissingOrMalformedProjectSwitchesSoundOffWithOneLine)
+TEST_F(SoundManagerTest, MissingOrMalformedProjectPlaysNothingWithOneLineAndKeepsTheVolume)
 {
     const struct {
         const char* project; // null: no project file at all
@@ -340,6 +342,7 @@ TEST_F(SoundManagerTest, MissingOrMalformedProjectSwitchesSoundOffWithOneLine)
         log->lines.clear();
         {
             auto sm = make();
+            EXPECT_FALSE(sm->m_switchedOff);
             expectSilent(*sm);
         }
         ASSERT_EQ(0, ::chdir(here));

@@ -356,6 +356,9 @@ TEST_F(KitTest, LoopingSoundRepeatsEveryPass)
     // Four passes handed over, the fifth at most begun (a second of lead).
     EXPECT_GE(factory.samples, 4 * 11025);
     EXPECT_LE(factory.samples, 6 * 11025);
+    // The clip's sound output reports to the factory, which lives only in this test.
+    manager.destroyVideoClip(clip);
+    manager.setAudioInterfaceFactory(nullptr);
 }
 
 TEST_F(KitTest, TruncatedFilesPlayWhatTheyHoldAndEnd)

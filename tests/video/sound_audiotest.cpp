@@ -4,6 +4,8 @@
 #include "shell/audio/AudioDevice.h"
 #include "shell/video/AudioInterfaceOpenAL.h"
 #include "shell/video/CVideoMaster.h"
+#include "shell/Game.h"
+#include "shell/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -100,24 +102,46 @@ TEST_F(VideoSoundTest, SeekDropsQueuedSoundAndKeepsTheExactPlace)
     clip->setTimer(nullptr);
 }
 
-TEST_F(VideoSoundTest, GainFollowsTheEffectsVolumeOnceUpdated)
+// Sound switched off in the options: the effects volume is 0.
+class MutedSound : public SoundManager {
+public:
+    MutedSound()
+    {
+        m_disabled = true;
+        m_sfxVolume = 0.f;
+    }
+};
+
+TEST_F(VideoSoundTest, GainFollowsTheEffectsVolumeFromTheFirstSample)
 {
-    CAudioInterface_OpenAL out(clip, 1, 22050);
-    feed(out, 1, 22050 * 2); // two seconds queued: the source plays
-    float gain = -1.f;
-    alGetSourcef(out.source(), AL_GAIN, &gain);
-    EXPECT_FLOAT_EQ(gain, 1.f);
-    ALint state = 0;
-    alGetSourcei(out.source(), AL_SOURCE_STATE, &state);
-    ASSERT_EQ(state, AL_PLAYING);
-    out.update(0.f);
-    alGetSourcef(out.source(), AL_GAIN, &gain);
-    EXPECT_FLOAT_EQ(gain, 0.4f); // no sound manager here: full effects volume
-    out.pause();
-    EXPECT_TRUE(out.isPaused());
-    alGetSourcei(out.source(), AL_SOURCE_STATE, &state);
-    EXPECT_EQ(state, AL_PAUSED);
-    clip->setTimer(nullptr);
+    MutedSound muted;
+    const struct {
+        SoundManager* sound;
+        float gain;
+    } cases[] = {{nullptr, 0.4f}, {&muted, 0.f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gain);
+        game.m_soundManager = c.sound;
+        CAudioInterface_OpenAL out(clip, 1, 22050);
+        float gain = -1.f;
+        alGetSourcef(out.source(), AL_GAIN, &gain);
+        EXPECT_FLOAT_EQ(gain, c.gain) << "before any sound is queued";
+        feed(out, 1, 22050 * 2); // two seconds queued: the source plays
+        ALint state = 0;
+        alGetSourcei(out.source(), AL_SOURCE_STATE, &state);
+        ASSERT_EQ(state, AL_PLAYING);
+        alGetSourcef(out.source(), AL_GAIN, &gain);
+        EXPECT_FLOAT_EQ(gain, c.gain) << "playing, before the first update";
+        out.update(0.f);
+        alGetSourcef(out.source(), AL_GAIN, &gain);
+        EXPECT_FLOAT_EQ(gain, c.gain);
+        out.pause();
+        EXPECT_TRUE(out.isPaused());
+        alGetSourcei(out.source(), AL_SOURCE_STATE, &state);
+        EXPECT_EQ(state, AL_PAUSED);
+        clip->setTimer(nullptr);
+    }
+    game.m_soundManager = nullptr;
 }
 
 TEST_F(VideoSoundTest, TheManagerGivesClipsWithSoundAnOutput)

@@ -706,6 +706,7 @@ public:
 private:
     friend NxPhysicsSDK* NxCreatePhysicsSDK(NxU32, NxUserAllocator*, NxUserOutputStream*,
                                             const NxPhysicsSDKDesc&, void*);
+    friend void NxReleasePhysicsSDK(NxPhysicsSDK*);
     NxPhysicsSDK() = default;
     NxReal m_skinWidth = 0.025f;
 };
@@ -715,6 +716,8 @@ NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 version, NxUserAllocator* allocator = nul
                                  NxUserOutputStream* output = nullptr,
                                  const NxPhysicsSDKDesc& desc = NxPhysicsSDKDesc(),
                                  void* errorCode = nullptr);
+// Frees the SDK object; its scenes must be released first.
+void NxReleasePhysicsSDK(NxPhysicsSDK* sdk);
 
 // Cooking: turns descriptors into bytes the SDK's create calls read back.
 bool NxInitCooking(NxUserAllocator* allocator = nullptr, NxUserOutputStream* output = nullptr);

@@ -180,6 +180,8 @@ NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 version, NxUserAllocator*, NxUserOutputSt
     return new NxPhysicsSDK();
 }
 
+void NxReleasePhysicsSDK(NxPhysicsSDK* sdk) { delete sdk; }
+
 void NxPhysicsSDK::setParameter(NxParameter p, NxReal value)
 {
     if (p == NX_SKIN_WIDTH && value >= 0 && std::isfinite(value))

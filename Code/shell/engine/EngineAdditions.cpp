@@ -1,4 +1,5 @@
 #include "shell/engine/EngineAdditions.h"
+#include "shell/engine/GuardedObj.h"
 #include "shell/engine/NativeDDS.h"
 #include "shell/engine/SceneAnimation.h"
 #include "shell/engine/SceneExtras.h"
@@ -23,6 +24,21 @@ void installEngineAdditions(IrrlichtDevice* device)
         auto* loader = new TideSceneLoader(smgr, device->getFileSystem(), device->getLogger());
         smgr->addExternalSceneLoader(loader);
         loader->drop();
+    }
+
+    bool haveObj = false;
+    scene::IMeshLoader* engineObj = nullptr;
+    for (u32 i = 0; i < smgr->getMeshLoaderCount(); ++i) {
+        scene::IMeshLoader* l = smgr->getMeshLoader(i);
+        if (dynamic_cast<GuardedObjLoader*>(l))
+            haveObj = true;
+        else if (!engineObj && l->isALoadableFileExtension("a.obj"))
+            engineObj = l;
+    }
+    if (!haveObj && engineObj) {
+        auto* obj = new GuardedObjLoader(engineObj, device->getFileSystem(), device->getLogger());
+        smgr->addExternalMeshLoader(obj);
+        obj->drop();
     }
 
     video::IVideoDriver* driver = device->getVideoDriver();

@@ -9,6 +9,9 @@ namespace nativedds {
 namespace {
 u32 readU32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
 const u32 HeaderBlock = sizeof(ddsBuffer);
+// Larger than any texture a driver makes; past it the sizes only overflow and
+// ask the driver for gigabytes.
+const u32 MaxSide = 16384;
 }
 
 eDDSPixelFormat DDSDecodePixelFormat(u32 fourCC)
@@ -34,7 +37,8 @@ eDDSPixelFormat DDSDecodePixelFormat(u32 fourCC)
 bool isDDSHeader(const void* data, u32 size)
 {
     const u8* p = static_cast<const u8*>(data);
-    return p && size >= HeaderBlock && std::memcmp(p, "DDS ", 4) == 0 && readU32(p + 4) == 124;
+    return p && size >= HeaderBlock && std::memcmp(p, "DDS ", 4) == 0 && readU32(p + 4) == 124 &&
+           readU32(p + 12) <= MaxSide && readU32(p + 16) <= MaxSide;
 }
 
 CNativeDDSImage::CNativeDDSImage(u8* buffer, u32 size)

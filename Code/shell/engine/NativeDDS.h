@@ -35,7 +35,8 @@ enum eDDSPixelFormat {
 
 // The index for a FourCC read as a little-endian 32-bit value.
 eDDSPixelFormat DDSDecodePixelFormat(u32 fourCC);
-// True when the block starts with "DDS " and the header size 124.
+// True when the block starts with "DDS " and the header size 124, and neither
+// side is over 16384.
 bool isDDSHeader(const void* data, u32 size);
 
 class CNativeDDSImage : public IImage {

@@ -49,7 +49,9 @@ const char* cullingName(u32 state)
     for (u32 i = 0; CullingNames[i]; ++i)
         if (CullingStates[i] == state)
             return CullingNames[i];
-    return "";
+    // A state the names cannot say (a mix of flags, or -1 from an unknown name)
+    // is saved as the engine's default, so the file reads back as a real state.
+    return "box";
 }
 }
 

@@ -71,7 +71,7 @@ bool hasTransformation(const irr::core::matrix4& m);
 irr::core::vector3df matrixScale(const irr::core::matrix4& m);
 
 // "AutomaticCulling" names: "false", "box", "frustum_box", "frustum_sphere".
-// A name outside the table reads as -1; a state outside it has the name "".
+// A name outside the table reads as -1; a state outside it is named "box".
 irr::s32 cullingFromName(const char* name);
 const char* cullingName(irr::u32 state);
 // The names as an engine enumeration table (null-terminated).

@@ -4,11 +4,22 @@
 #include "shell/SoundManager.h"
 #include "shell/audio/AudioDevice.h"
 
+namespace {
+// Video sound follows the effects volume, a little quieter.
+float clipGain()
+{
+    const float volume = game.m_soundManager ? game.m_soundManager->getSFXVolume() : 1.f;
+    return volume * 0.4f;
+}
+}
+
 CAudioInterface_OpenAL::CAudioInterface_OpenAL(TheoraVideoClip* owner, int nChannels, int freq)
     : TheoraAudioInterface(owner, nChannels, freq), m_tempBufferSize(2 * nChannels * freq)
 {
     m_tempBuffer.assign(size_t(m_tempBufferSize), 0);
     alGenSources(1, &m_source);
+    // From the first sample on, not only after the first update.
+    alSourcef(m_source, AL_GAIN, clipGain());
     owner->setTimer(this);
 }
 
@@ -86,8 +97,7 @@ void CAudioInterface_OpenAL::update(float timeIncrease)
         float offset = 0.f;
         alGetSourcef(m_source, AL_SAMPLE_OFFSET, &offset);
         m_time = offset / float(m_freq);
-        float volume = game.m_soundManager ? game.m_soundManager->getSFXVolume() : 1.f;
-        alSourcef(m_source, AL_GAIN, volume * 0.4f);
+        alSourcef(m_source, AL_GAIN, clipGain());
         m_time += float(m_numPlayedSamples) / float(m_freq);
         m_timeOffset = 0.f;
     } else {

@@ -11,7 +11,8 @@
 class CAudioInterfaceFactory_OpenAL;
 
 // How a clip's texture is sized (video nodes store these by ScaleTypeNames).
-enum E_SCALE_MODE {
+// Fixed to int: a number from level data outside the list is still a value.
+enum E_SCALE_MODE : int {
     ESM_NONE = 0,
     ESM_FIT_WINDOW = 1,
     ESM_FIT_WINDOW_RATIO = 2,

@@ -628,8 +628,13 @@ TheoraVideoClip* TheoraVideoManager::createVideoClip(TheoraDataSource* source, T
 {
     if (!source)
         return nullptr;
+    // The source is ours from here on, refused or not.
+    if (mode != TH_BGRA) {
+        delete source;
+        return nullptr;
+    }
     TheoraVideoClip* clip = new TheoraVideoClip;
-    if (mode != TH_BGRA || !clip->open(source, numPrecachedOverride)) {
+    if (!clip->open(source, numPrecachedOverride)) {
         delete clip; // deletes the source
         return nullptr;
     }
