@@ -23,10 +23,9 @@ bool worthMoving(const vector3df& step) { return step.getLengthSQ() > 0.0001f; }
 
 // What the camera keeps between itself and a wall it was stopped at.
 const f32 kWallMargin = 0.3f;
-// Near a wall the feet camera rises at most this much per unit it is pulled in,
-// and never lower than this above the body, so it never swings to straight down.
-const f32 kRisePerUnit = 1.2f;
-const f32 kLowestRise = 3.5f;
+// How far ahead of the body the feet camera looks once a wall has pushed it
+// all the way in: looking at the body from right above it shows only its top.
+const f32 kLookAhead = 6.f;
 // Steepest the arms camera looks down, and how far below the middle of the
 // view the hand may sit (half the field of view is 30 degrees).
 const f32 kArmsSteepest = 25.f * core::DEGTORAD;
@@ -221,6 +220,7 @@ void CameraManager::updateLegsCamera(float dt)
 
     m_offset += (m_feetOffset - m_offset) * dt;
     vector3df D(B.X + m_forward.X * m_offset.X, B.Y + m_offset.Y, B.Z + m_forward.Z * m_offset.Z);
+    const f32 full = vector3df(D.X - B.X, 0, D.Z - B.Z).getLength();
     cameraCollisionLegs(B, D);
 
     vector3df d = D - P;
@@ -234,8 +234,12 @@ void CameraManager::updateLegsCamera(float dt)
         m_camera->setPosition(next);
     }
 
+    // The nearer a wall pushed the camera to the body, the further ahead of
+    // the body it looks, over its head into the room.
     m_target = m_followTarget->getTarget();
-    vector3df e = m_target - L;
+    const f32 pulledIn = full > 0.f ? 1.f - vector3df(D.X - B.X, 0, D.Z - B.Z).getLength() / full : 0.f;
+    const vector3df aim = m_target + viewDirection() * (kLookAhead * core::clamp(pulledIn, 0.f, 1.f));
+    vector3df e = aim - L;
     if (std::fabs(e.Y) < 2.f)
         e.Y *= 0.1f;
     vector3df look = e * (4.f * dt);
@@ -248,17 +252,15 @@ void CameraManager::cameraCollisionLegs(const vector3df& B, vector3df& D)
     NxRaycastHit hit;
     if (!castRay(ToNxVec3(B), ToNxVec3(D), hit))
         return;
-    // Pulled in to just short of what is in the way, along the line behind the
-    // body. It rises over low things, but the closer it gets the less it rises:
-    // lifting it the full height at a wall just behind the body turned the view
-    // straight down, and a corner made it jump between the two.
+    // Pulled in to just short of what is in the way, straight behind the body
+    // (the reference's mirrored x sent the nudge into side walls, so corners
+    // made the camera jump), and raised over it.
     const vector3df H = ToVector3df(hit.worldImpact);
-    const vector3df view = viewDirection();
     f32 behind = vector3df(H.X - B.X, 0, H.Z - B.Z).getLength() - kWallMargin;
     if (behind < 0.f)
         behind = 0.f;
-    const f32 rise = core::min_(m_offset.Y, core::max_(kLowestRise, behind * kRisePerUnit));
-    D = B - view * behind + vector3df(0, rise, 0);
+    const f32 rise = core::max_(H.Y - B.Y, m_feetOffset.Y);
+    D = B - viewDirection() * behind + vector3df(0, rise, 0);
     if (castRay(ToNxVec3(B), ToNxVec3(D), hit))
         D = shortOf(B, ToVector3df(hit.worldImpact));
     if (!m_canMove)

@@ -155,6 +155,10 @@ TEST_F(LevelCameraTest, FeetCameraKeepsTheBodyInSightAcrossTheRoom)
         EXPECT_LT(pitchDown(), 80.f) << "never straight down";
         const bool overTable = eye.X > 3 && eye.X < 9 && eye.Z > 2 && eye.Z < 6;
         EXPECT_FALSE(overTable && eye.Y < 4.3f) << "not inside the table";
+        // What lies ahead of the body shows, even when a wall leaves no room behind it.
+        const core::vector2df ahead = inView(s.feet + s.forward * 8.f + vector3df(0, 1, 0));
+        EXPECT_LT(std::fabs(ahead.X), 30.f);
+        EXPECT_LT(std::fabs(ahead.Y), 27.f) << "the floor 8 ahead is in view";
     }
 }
 

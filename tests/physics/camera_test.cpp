@@ -177,12 +177,12 @@ TEST_F(CameraTest, AfterTurningByHandTheResetKeySwingsTheCameraBackBehind)
 TEST_F(CameraTest, ARayHitStopsTheCameraInFrontOfAWall)
 {
     // A wall behind the body (at y 2) with its near face `gap` away. The camera
-    // stops short of it and rises over the body less the closer the wall is, so
-    // it never turns to look straight down.
+    // stops short of it, 5 above the body, and the nearer it is pushed in, the
+    // further ahead of the body it looks (not straight down on its head).
     struct Case {
-        float gap, rise;
+        float gap, lookAheadAtLeast, lookAheadAtMost;
     };
-    const Case cases[] = {{8.f, 5.f}, {4.f, 1.2f * 3.7f}, {1.5f, 3.5f}};
+    const Case cases[] = {{8.f, 0.5f, 2.f}, {4.f, 2.5f, 4.5f}, {1.5f, 4.5f, 6.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);
         settleFeet();
@@ -196,7 +196,10 @@ TEST_F(CameraTest, ARayHitStopsTheCameraInFrontOfAWall)
         EXPECT_GT(p.Z, -c.gap + 0.25f) << "in front of the wall";
         EXPECT_LT(p.Z, -c.gap + 0.65f) << "close to it";
         // Inside half a unit of height the camera creeps upward by design.
-        EXPECT_NEAR(p.Y, 2.f + c.rise, 0.6f);
+        EXPECT_NEAR(p.Y, 2.f + 5.f, 0.6f);
+        const vector3df look = camera->m_camera->getTarget();
+        EXPECT_GT(look.Z, c.lookAheadAtLeast);
+        EXPECT_LT(look.Z, c.lookAheadAtMost);
         NxRaycastHit hit;
         EXPECT_FALSE(camera->castRay(ToNxVec3(fake->getTarget()), ToNxVec3(p), hit)) << "the body stays in sight";
         game.m_physicsManager->m_pScene->releaseActor(*wall);
