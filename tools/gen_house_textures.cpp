@@ -400,6 +400,255 @@ std::function<Image()> plain(Colour c, float mottleAmount, int seed)
     };
 }
 
+// ---------------------------------------------------------------- the second half of the house
+
+// A five-pointed star of round-ended strokes.
+void star(Image& img, float cx, float cy, float r, Colour c)
+{
+    for (int k = 0; k < 5; ++k) {
+        float a = float(k) * 2.f * kPi / 5.f - kPi / 2.f;
+        img.capsule(cx, cy, cx + r * std::cos(a), cy + r * std::sin(a), r * 0.22f, c);
+    }
+    img.disc(cx, cy, r * 0.4f, c);
+}
+
+Image wallNursery()
+{
+    Image img(128, 128);
+    fill(img, 0xffcfe6dcu);
+    mottle(img, 0.06f, 32.f, 60);
+    for (int k = 0; k < 4; ++k)
+        star(img, 20.f + 64.f * float(k % 2), 24.f + 64.f * float(k / 2), 7.f, 0xfff8eeb8u);
+    for (int k = 0; k < 4; ++k)
+        img.disc(52.f + 64.f * float(k % 2) - 32.f * float(k / 2 % 2), 56.f + 64.f * float(k / 2), 2.f, 0xffeaf4efu);
+    return img;
+}
+
+// A letter block's face: a coloured square, a cream border and the letter.
+std::function<Image()> letterBlock(Colour ground, const char* letter)
+{
+    return [=] {
+        Image img(128, 128);
+        fill(img, ground);
+        mottle(img, 0.12f, 16.f, 61);
+        frameLines(img, 0, 8, 0xfff4e9d0u);
+        tool::GlyphRenderer font;
+        if (font.open(tool::dejaVuFont(true), 96))
+            font.drawText(img, (128 - font.textWidth(letter)) / 2, 100, letter, 0xfffff6e8u);
+        return img;
+    };
+}
+
+Image bands(const std::vector<Colour>& colours, int width, bool across, int seed)
+{
+    Image img(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            at(img, x, y) = colours[size_t((across ? y : x) / width) % colours.size()];
+    grit(img, 0.05f, seed);
+    return img;
+}
+
+Image dollDress()
+{
+    Image img(64, 64);
+    fill(img, 0xfff08cb0u);
+    mottle(img, 0.12f, 16.f, 62);
+    for (int y = 0; y < 64; y += 16)
+        for (int x = 0; x < 64; x += 16)
+            img.disc(float(x + (y / 16 % 2) * 8), float(y), 2.5f, 0xfffff4f8u);
+    return img;
+}
+
+Image bubble()
+{
+    Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            at(img, x, y) = mix(0x60a8e0ffu, 0x70f0b0ffu, 0.5f + 0.5f * std::sin(float(x + y) * 0.15f));
+    img.disc(20.f, 20.f, 7.f, 0xd0ffffffu);
+    return img;
+}
+
+Image marble()
+{
+    Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            at(img, x, y) = mix(0xff2a70c8u, 0xffe8f4ffu,
+                                0.5f + 0.5f * std::sin(float(x) * 0.2f + 3.f * std::sin(float(y) * 0.15f)));
+    return img;
+}
+
+Image buttonRed()
+{
+    Image img(128, 128);
+    fill(img, 0xffc8342cu);
+    mottle(img, 0.1f, 16.f, 63);
+    img.disc(64.f, 64.f, 40.f, 0xfffff4e8u);
+    img.disc(64.f, 64.f, 30.f, 0xffe84a40u);
+    return img;
+}
+
+Image starSticker()
+{
+    Image img(128, 128);
+    fill(img, 0xff1c2a54u);
+    star(img, 64.f, 64.f, 52.f, 0xfff8e070u);
+    return img;
+}
+
+Image track()
+{
+    Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            Colour c = (x / 8) % 2 == 0 ? 0xff6e4c2eu : 0xffb89c74u;
+            if ((y > 10 && y < 16) || (y > 48 && y < 54))
+                c = 0xffc0c4c8u;
+            at(img, x, y) = c;
+        }
+    return img;
+}
+
+Image parquet()
+{
+    Image img(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const int bx = x / 32, by = y / 32;
+            const bool across = (bx + by) % 2 == 0;
+            const int along = across ? x : y, plank = (across ? y : x) % 32 / 8;
+            const float grain = 0.5f + 0.5f * std::sin(float(along) * 0.3f + 5.f * tool::hashNoise(bx, by * 7 + plank, 64));
+            Colour c = mix(0xffa8703cu, 0xff7a4a22u, 0.4f * grain + 0.2f * tool::hashNoise(x, y, 65));
+            if ((across ? y : x) % 8 == 0)
+                c = mix(c, 0xff000000u, 0.35f);
+            at(img, x, y) = c;
+        }
+    return img;
+}
+
+Image wallDining()
+{
+    Image img(128, 128);
+    fill(img, 0xff2e5a48u);
+    mottle(img, 0.1f, 16.f, 66);
+    for (int k = 0; k < 4; ++k) {
+        const float cx = 32.f + 64.f * float(k % 2), cy = 32.f + 64.f * float(k / 2);
+        for (int p = 0; p < 4; ++p) {
+            const float a = float(p) * kPi / 2.f;
+            img.capsule(cx, cy, cx + 14.f * std::cos(a), cy + 14.f * std::sin(a), 4.f, 0xffc8b070u);
+        }
+        img.disc(cx, cy, 5.f, 0xff2e5a48u);
+    }
+    return img;
+}
+
+Image glass()
+{
+    Image img(64, 64);
+    fill(img, 0x70d8ecf4u);
+    img.capsule(14.f, 8.f, 14.f, 56.f, 3.f, 0xc0ffffffu);
+    return img;
+}
+
+Image newspaper()
+{
+    Image img(128, 128);
+    fill(img, 0xffe8e4d8u);
+    mottle(img, 0.06f, 16.f, 67);
+    label(img, "EVENING TIDE", 18, 8, 22, 0xff202020u);
+    for (int line = 0; line < 10; ++line)
+        for (int x = 8 + (line % 3) * 4; x < 120 - (line % 2) * 20; ++x)
+            if (tool::hashNoise(x / 3, line, 68) > 0.2f)
+                rect(img, x, 34 + line * 9, x + 1, 37 + line * 9, 0xff6a6a6au);
+    return img;
+}
+
+Image stairCarpet()
+{
+    Image img(64, 64);
+    fill(img, 0xffa0242eu);
+    mottle(img, 0.15f, 16.f, 69);
+    frameLines(img, 0, 6, 0xffd8b060u);
+    return img;
+}
+
+Image flowers()
+{
+    Image img(64, 64);
+    fill(img, 0xffe84a6au);
+    mottle(img, 0.2f, 8.f, 70);
+    for (int k = 0; k < 9; ++k)
+        img.disc(float(k % 3) * 21.f + 10.f, float(k / 3) * 21.f + 10.f, 4.f, 0xfff8e070u);
+    return img;
+}
+
+Image doormat()
+{
+    Image img(128, 128);
+    fill(img, 0xffa07840u);
+    mottle(img, 0.3f, 4.f, 71);
+    frameLines(img, 0, 6, 0xff4a3418u);
+    tool::GlyphRenderer font;
+    if (font.open(tool::dejaVuFont(true), 22))
+        font.drawText(img, (128 - font.textWidth("WELCOME")) / 2, 72, "WELCOME", 0xff3a2610u);
+    return img;
+}
+
+Image headlights()
+{
+    Image img(128, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float d = std::hypot((float(x) - 64.f) / 64.f, (float(y) - 32.f) / 32.f);
+            const float a = std::max(0.f, 1.f - d);
+            at(img, x, y) = (Colour(a * a * 200.f) << 24) | 0x00fff4c0u;
+        }
+    return img;
+}
+
+std::map<std::string, std::function<Image()>> secondHalfPainters()
+{
+    return {
+        {"wall_nursery", wallNursery},
+        {"curtain_kids", [] { Image i(64, 64); stripes(i, 0xfff4b8c8u, 0xfffaf0f2u, 8, 72); return i; }},
+        {"block_a", letterBlock(0xffe85a50u, "A")},
+        {"block_b", letterBlock(0xff4a9ad8u, "B")},
+        {"block_c", letterBlock(0xff58b060u, "C")},
+        {"ball", [] { return bands({0xffe03a32u, 0xfffaf6eeu, 0xff2f6fd0u, 0xfffaf6eeu}, 16, false, 73); }},
+        {"drum", [] {
+             Image i = bands({0xffd8342eu, 0xfff4f0e8u}, 64, true, 74);
+             for (int x = 0; x < 128; x += 16)
+                 i.capsule(float(x), 30.f, float(x + 8), 98.f, 2.f, 0xffe8c040u);
+             return i;
+         }},
+        {"crayon", [] { return bands({0xff3aa04au, 0xff3aa04au, 0xff3aa04au, 0xfff4f0d8u}, 12, true, 75); }},
+        {"doll_dress", dollDress},
+        {"doll_face", plain(0xfff4cfaeu, 0.05f, 76)},
+        {"doll_hair", [] { return bands({0xff7a4a26u, 0xff5e361au, 0xff8c5a30u}, 3, false, 77); }},
+        {"bubble", bubble},
+        {"marble", marble},
+        {"play_mat", [] { Image i(128, 128); tiles(i, 0xff7cc46au, 0xfff2dc5cu, 64, 0xff5aa0d8u, true, 78); return i; }},
+        {"button_red", buttonRed},
+        {"star_sticker", starSticker},
+        {"train_red", [] { return bands({0xffc8302cu, 0xffc8302cu, 0xffc8302cu, 0xff202020u, 0xffe8c040u}, 8, true, 79); }},
+        {"track", track},
+        {"floor_parquet", parquet},
+        {"wall_dining", wallDining},
+        {"glass", glass},
+        {"wax", plain(0xfffaf2dcu, 0.05f, 80)},
+        {"newspaper", newspaper},
+        {"placemat", [] { Image i(64, 64); weave(i, 0xffd8b880u, 0xffc8a468u, 4, 81); return i; }},
+        {"wall_hall", [] { Image i(128, 128); stripes(i, 0xffe8d4a8u, 0xffd8bc88u, 12, 82); return i; }},
+        {"stair_carpet", stairCarpet},
+        {"flowers", flowers},
+        {"slipper", [] { Image i(64, 64); tiles(i, 0xff3a5a8au, 0xff8a2a2au, 16, 0xff2a406au, true, 83); return i; }},
+        {"doormat", doormat},
+        {"headlights", headlights},
+    };
+}
+
 std::map<std::string, std::function<Image()>> painters()
 {
     return {
@@ -482,7 +731,9 @@ int main(int argc, char** argv)
     const std::string dir = tool::outputFolder(argc, argv, "Models/House/Textures");
     if (dir.empty())
         return 1;
-    const auto paint = painters();
+    auto paint = painters();
+    for (const auto& p : secondHalfPainters())
+        paint.insert(p);
     bool ok = true;
     for (const std::string& name : tool::houseMaterials()) {
         auto p = paint.find(name);

@@ -32,7 +32,8 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
     tool::Image img(W, H, 0);
     roundedCard(img, 0xf2f4ead6u, accent);
     // The icon at the left: a figure, an eye, a stack, a star, a bowl, a door,
-    // a kettle or a hanger.
+    // a kettle, a hanger, a doll, a window, marbles, a moon, a plate with its
+    // glass, a notebook or headlights.
     const float ix = 60.f, iy = 62.f;
     switch (icon) {
     case 0:
@@ -77,6 +78,48 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
         img.capsule(ix - 22, iy - 22, ix + 22, iy - 22, 3, 0xff7a7a7au);
         img.capsule(ix, iy - 14, ix, iy + 28, 20, accent);
         break;
+    case 8: // a doll
+        img.capsule(ix - 20, iy + 40, ix + 20, iy + 40, 6, accent);
+        img.capsule(ix - 20, iy + 40, ix, iy + 2, 6, accent);
+        img.capsule(ix + 20, iy + 40, ix, iy + 2, 6, accent);
+        img.disc(ix, iy - 12, 14, 0xfff4cfaeu);
+        img.disc(ix, iy - 18, 12, 0xff7a4a26u);
+        break;
+    case 9: // a window at night
+        for (float x = ix - 24; x <= ix + 24; x += 1.f)
+            img.capsule(x, iy - 28, x, iy + 28, 1.f, 0xff24406eu);
+        img.capsule(ix, iy - 28, ix, iy + 28, 3, 0xfff8f8f0u);
+        img.capsule(ix - 24, iy, ix + 24, iy, 3, 0xfff8f8f0u);
+        img.disc(ix + 12, iy - 14, 5, 0xfff6f0d0u);
+        break;
+    case 10: // marbles
+        img.disc(ix - 14, iy + 12, 11, accent);
+        img.disc(ix + 12, iy + 16, 9, 0xff2a70c8u);
+        img.disc(ix + 2, iy - 10, 10, 0xff58b060u);
+        img.disc(ix - 17, iy + 8, 3, 0xfff8f8f0u);
+        break;
+    case 11: // a moon
+        img.disc(ix, iy, 26, 0xfff6e8a0u);
+        img.disc(ix + 12, iy - 8, 24, 0xf2f4ead6u);
+        break;
+    case 12: // a plate and its glass
+        img.disc(ix - 6, iy + 8, 26, 0xff3a68b8u);
+        img.disc(ix - 6, iy + 8, 21, 0xfffcfcf8u);
+        img.capsule(ix + 26, iy - 30, ix + 26, iy + 30, 2, 0xff8a96a0u);
+        img.capsule(ix + 18, iy - 30, ix + 34, iy - 30, 3, accent);
+        break;
+    case 13: // a notebook
+        for (float x = ix - 22; x <= ix + 22; x += 1.f)
+            img.capsule(x, iy - 26, x, iy + 26, 1.f, 0xfff8f4e4u);
+        for (int k = 0; k < 5; ++k)
+            img.capsule(ix - 14, iy - 14 + float(k) * 8, ix + 14, iy - 14 + float(k) * 8, 1.5f, 0xff8a96a0u);
+        img.capsule(ix - 22, iy - 26, ix - 22, iy + 26, 3, accent);
+        break;
+    case 14: // headlights
+        img.disc(ix - 14, iy, 12, 0xfffff0b0u);
+        img.disc(ix + 14, iy, 12, 0xfffff0b0u);
+        img.capsule(ix - 30, iy + 16, ix + 30, iy + 16, 6, accent);
+        break;
     default:
         for (int k = 0; k < 5; ++k) {
             float a = float(k) * 2.f * 3.14159265f / 5.f - 1.5708f;
@@ -113,5 +156,26 @@ int main(int argc, char** argv)
     ok = card(dir, "LivingHang.png", "Hang it up", 0xff4f8a3bu, 7) && ok;
     ok = card(dir, "LivingWindow.png", "The curtains are open", 0xffb8433au, 1) && ok;
     ok = card(dir, "LivingDone.png", "Suit ready", 0xffd49a1fu, 3) && ok;
+    // The kids' room.
+    ok = card(dir, "KidsIntro.png", "The lost doll", 0xffd86a94u, 8) && ok;
+    ok = card(dir, "KidsWindow.png", "By the window", 0xffb8433au, 9) && ok;
+    ok = card(dir, "KidsArms.png", "Arms mode", 0xff3b7ea1u, 0) && ok;
+    ok = card(dir, "KidsFound.png", "Found her!", 0xff4f8a3bu, 8) && ok;
+    ok = card(dir, "KidsMarbles.png", "Marbles!", 0xffe05a4fu, 10) && ok;
+    ok = card(dir, "KidsAsleep.png", "Sleep tight", 0xff24406eu, 11) && ok;
+    ok = card(dir, "KidsCareful.png", "Too loud!", 0xffb8433au, 1) && ok;
+    // The dining room.
+    ok = card(dir, "DiningIntro.png", "Set the table", 0xff8a1c2cu, 12) && ok;
+    ok = card(dir, "DiningSaved.png", "Progress saved", 0xff4f8a3bu, 13) && ok;
+    ok = card(dir, "DiningGlass.png", "Handle with care", 0xff3b7ea1u, 12) && ok;
+    ok = card(dir, "DiningDone.png", "The table is set", 0xffd49a1fu, 3) && ok;
+    ok = card(dir, "DiningCareful.png", "Too loud!", 0xffb8433au, 1) && ok;
+    // The front hall.
+    ok = card(dir, "HallIntro.png", "Coming home", 0xff2e5a40u, 14) && ok;
+    ok = card(dir, "HallHide.png", "Now hide!", 0xff4f8a3bu, 5) && ok;
+    ok = card(dir, "HallNotReady.png", "Not yet", 0xffd49a1fu, 5) && ok;
+    ok = card(dir, "HallHurry.png", "Hurry!", 0xffb8433au, 14) && ok;
+    ok = card(dir, "HallCaught.png", "Caught!", 0xffb8433au, 1) && ok;
+    ok = card(dir, "HallCareful.png", "Too loud!", 0xffb8433au, 1) && ok;
     return ok ? 0 : 1;
 }

@@ -221,6 +221,26 @@ const std::vector<Effect>& effects()
         {"clock.ogg", 1.f,
          {{0, 2100, 1900, 0.4f, 0.0005f, 0.008f, 0}, {0.5f, 1700, 1550, 0.35f, 0.0005f, 0.008f, 0}},
          {{28, 0.15f, 0.6f, 0.0005f, 0.004f, 0}}},
+        // the kids' room: a toy drum's boom and a rubber squeak
+        {"kids_drum.ogg", 0.6f,
+         {{0, 130, 70, 0.9f, 0.002f, 0.15f, 0}, {0, 260, 140, 0.2f, 0.002f, 0.05f, 0}},
+         {{29, 0.35f, 0.35f, 0.001f, 0.03f, 0}}},
+        {"kids_squeak.ogg", 0.35f, {{0, 900, 1500, 0.4f, 0.02f, 0.2f, 0.08f}, {0.15f, 1500, 800, 0.3f, 0.01f, 0.1f, 0.08f}},
+         {}},
+        // the dining room: a match striking and the candle catching
+        {"dining_candle.ogg", 0.8f, {{0.12f, 180, 120, 0.25f, 0.05f, 0.3f, 0.1f}},
+         {{32, 0.7f, 0.6f, 0.002f, 0.06f, 0}, {33, 0.35f, 0.08f, 0.1f, 0.3f, 0.5f}}},
+        // the front hall: the porch light's switch, umbrellas rattling in their
+        // stand, keys turning in the lock
+        {"hall_switch.ogg", 0.12f, {{0, 2600, 1800, 0.5f, 0.0005f, 0.008f, 0}}, {{36, 0.4f, 0.8f, 0.0003f, 0.004f, 0}}},
+        {"hall_umbrella.ogg", 0.7f,
+         {{0, 610, 600, 0.3f, 0.001f, 0.15f, 0}, {0.06f, 930, 920, 0.25f, 0.001f, 0.12f, 0},
+          {0.13f, 450, 445, 0.25f, 0.001f, 0.1f, 0}},
+         {{37, 0.3f, 0.6f, 0.001f, 0.08f, 0.5f}}},
+        {"hall_keys.ogg", 1.2f,
+         {{0, 3200, 3150, 0.15f, 0.001f, 0.05f, 0}, {0.08f, 4100, 4050, 0.12f, 0.001f, 0.04f, 0},
+          {0.17f, 3600, 3550, 0.13f, 0.001f, 0.05f, 0}, {0.8f, 220, 160, 0.6f, 0.002f, 0.06f, 0}},
+         {{38, 0.25f, 0.7f, 0.002f, 0.25f, 0.6f}}},
     };
     return list;
 }
@@ -418,6 +438,56 @@ Wave rain()
     return w;
 }
 
+// A music box: plucked high notes of a slow lullaby, 4.8 s round.
+Wave musicBox()
+{
+    const float beat = 0.4f;
+    const int tune[12] = {79, 76, 76, 77, 74, 74, 72, 74, 76, 77, 79, 79};
+    Wave w(size_t(beat * 12 * kRate), 0.f);
+    for (int n = 0; n < 12; ++n) {
+        size_t start = size_t(float(n) * beat * kRate);
+        float f = midi(tune[n]);
+        for (size_t i = 0; i < size_t(1.2f * kRate); ++i) {
+            float t = float(i) / kRate;
+            float s = std::sin(2 * kPi * f * t) + 0.3f * std::sin(2 * kPi * 3.f * f * t);
+            w[(start + i) % w.size()] += 0.3f * std::exp(-t / 0.35f) * std::min(1.f, t / 0.002f) * s;
+        }
+    }
+    return w;
+}
+
+// A clockwork toy train: four chuffs of steam a round and the whirr of its spring.
+Wave trainChuff()
+{
+    Rng r(36);
+    Wave w = noiseBed(1.2f, r, 0.25f, 1.f);
+    for (size_t i = 0; i < w.size(); ++i) {
+        float t = float(i) / kRate;
+        w[i] = 0.6f * w[i] * std::exp(-std::fmod(t, 0.3f) / 0.06f) +
+               0.05f * std::sin(2 * kPi * 95.f * t) * (0.6f + 0.4f * std::sin(2 * kPi * 7.f * t));
+    }
+    return w;
+}
+
+// A car turning into the lane: an engine's hum rising and fading as it stops,
+// then a door shutting. Played once.
+Wave carArrives()
+{
+    Rng r(39);
+    Wave w = noiseBed(3.f, r, 0.1f, 0.3f);
+    float phase = 0.f;
+    for (size_t i = 0; i < w.size(); ++i) {
+        float t = float(i) / kRate;
+        float loud = t < 1.2f ? t / 1.2f : std::max(0.f, 1.f - (t - 1.2f) / 0.8f);
+        float f = 55.f + 25.f * std::min(1.f, t / 1.2f) - 15.f * std::max(0.f, t - 1.2f);
+        phase += 2 * kPi * f / kRate;
+        w[i] = loud * (0.4f * std::sin(phase) + 0.2f * std::sin(2.f * phase) + w[i]);
+        if (t > 2.5f)
+            w[i] += 0.8f * std::exp(-(t - 2.5f) / 0.05f) * std::sin(2 * kPi * 90.f * t);
+    }
+    return w;
+}
+
 void normalise(Wave& w, float peak)
 {
     float m = 0.f;
@@ -446,7 +516,8 @@ int main(int argc, char** argv)
         }
     }
 
-    // Loops: the room sounds, and the music's layers, which play together and may be rougher.
+    // Loops: the room sounds (and the car, long like them), and the music's layers,
+    // which play together and may be rougher.
     struct Loop {
         const char* file;
         Wave (*make)();
@@ -455,6 +526,8 @@ int main(int argc, char** argv)
     const Loop loops[] = {{"kettle.ogg", kettleWhistle, 0.6f, 0.1f},          {"radio.ogg", radioSong, 0.6f, 0.1f},
                           {"fridge.ogg", fridgeHum, 0.4f, 0.1f},              {"fire.ogg", fireCrackle, 0.6f, 0.1f},
                           {"tallclock.ogg", tallClock, 0.7f, 0.1f},           {"rain.ogg", rain, 0.5f, 0.1f},
+                          {"kids_musicbox.ogg", musicBox, 0.5f, 0.1f},        {"kids_train.ogg", trainChuff, 0.6f, 0.1f},
+                          {"hall_car.ogg", carArrives, 0.7f, 0.1f},
                           {"music_base.ogg", musicBase, 0.5f, 0.f},           {"music_tension.ogg", musicTension, 0.4f, 0.f},
                           {"music_progress.ogg", musicProgress, 0.3f, 0.f},   {"music_area.ogg", musicArea, 0.35f, 0.f}};
     for (const Loop& l : loops) {

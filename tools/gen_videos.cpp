@@ -201,6 +201,121 @@ bool toKidsRoom(const std::string& file)
     return writeClip(file, spec, paint, tone);
 }
 
+// From the kids' room: the doll asleep on the pillow, stars coming out one by
+// one in the window while a music box plays, Tidelin tiptoeing away.
+bool toDiningRoom(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
+    auto paint = [&](tool::Image& img, int, float t) {
+        img.verticalGradient(tool::mix(0xff3a5a78u, 0xff0a1428u, t), tool::mix(0xff6a7a88u, 0xff142036u, t));
+        img.fillRect(380, 40, 560, 170, tool::mix(0xff6080a8u, 0xff0b1633u, t));
+        for (int k = 0; k < 12; ++k)
+            if (t * 12.f > float(k))
+                img.disc(395.f + float((k * 53) % 150), 55.f + float((k * 37) % 100), 2.5f, 0xfff8f0c0u);
+        img.fillRect(90, 230, 470, 245, 0xfff2eee2u);
+        img.fillRect(90, 245, 470, 300, 0xff9cc4ecu);
+        img.capsule(110.f, 225.f, 170.f, 225.f, 14.f, 0xfffafaf4u);
+        img.disc(150.f, 216.f, 16.f, 0xfff4cfaeu);
+        img.capsule(170.f, 232.f, 260.f, 232.f, 16.f, 0xffd86a94u);
+        img.disc(520.f, 260.f, 10.f + 8.f * t, tool::mix(0xff806040u, 0xfffff0a0u, t));
+        drawTidelin(img, 520.f + 140.f * t, 300.f, 0.8f, std::sin(t * 12.f));
+        title(img, "Downstairs: the dining room", (t - 0.65f) * 4.f);
+    };
+    const float tune[8] = {1567.98f, 1318.51f, 1318.51f, 1396.91f, 1174.66f, 1174.66f, 1046.5f, 1174.66f};
+    auto tone = [&](float t) { return tiptoe(t, 0.5f, tune, 8, 0.18f); };
+    return writeClip(file, spec, paint, tone);
+}
+
+// From the dining room: the table set for two, the candle flickering, as the
+// light outside fades and a car's headlights sweep the window.
+bool toFrontHall(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 96, 1, 20);
+    auto paint = [&](tool::Image& img, int f, float t) {
+        img.verticalGradient(tool::mix(0xff5a3a30u, 0xff20140cu, t), tool::mix(0xff2e5a48u, 0xff101c18u, t));
+        img.fillRect(250, 40, 390, 150, tool::mix(0xffe08a50u, 0xff241a30u, t));
+        if (t > 0.6f)
+            img.disc(250.f + 300.f * (t - 0.6f), 100.f, 30.f, 0x60fff4c0u);
+        img.fillRect(60, 230, 580, 300, 0xfffaf8f2u);
+        for (float x : {200.f, 440.f}) {
+            img.disc(x, 250.f, 34.f, 0xff3a68b8u);
+            img.disc(x, 250.f, 28.f, 0xfffcfcf8u);
+            img.capsule(x + 50.f, 200.f, x + 50.f, 240.f, 3.f, 0xffc8d8e0u);
+            img.capsule(x + 38.f, 190.f, x + 62.f, 190.f, 10.f, 0xffc8d8e0u);
+        }
+        img.capsule(320.f, 170.f, 320.f, 240.f, 7.f, 0xfffaf2dcu);
+        img.disc(320.f, 160.f + std::sin(float(f) * 0.9f) * 2.f, 7.f, 0xffffc040u);
+        title(img, "The front hall: they are coming home", (t - 0.6f) * 4.f);
+    };
+    const float tune[6] = {523.25f, 659.26f, 783.99f, 659.26f, 698.46f, 880.f};
+    auto tone = [&](float t) { return note(t, 0.f, 4.f, 130.81f, 0.08f) + tiptoe(t, 0.6f, tune, 6, 0.2f); };
+    return writeClip(file, spec, paint, tone);
+}
+
+// The end: the front door opens on the lit hall, the owners step in and stop at
+// the dining room's open door, where the candle burns on the set table; hearts
+// rise, and Tidelin slips away to the sea.
+bool ownersHome(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(640, 360, 144, 1, 20);
+    auto paint = [&](tool::Image& img, int f, float t) {
+        img.verticalGradient(0xff3a2a20u, 0xff1a140eu);
+        const float open = std::min(1.f, t * 3.f);
+        img.fillRect(60, 60, 200, 330, 0xff0b1633u);
+        img.fillRect(60, 60, int(200.f - 130.f * open), 330, 0xff2e5a40u);
+        img.fillRect(420, 120, 600, 330, 0xff5a3a20u);
+        img.fillRect(440, 250, 580, 290, 0xfffaf8f2u);
+        img.disc(510.f, 215.f + std::sin(float(f) * 0.8f) * 2.f, 8.f, 0xffffc040u);
+        img.capsule(510.f, 225.f, 510.f, 250.f, 5.f, 0xfffaf2dcu);
+        const float walk = std::min(1.f, std::max(0.f, (t - 0.25f) * 2.f));
+        for (int k = 0; k < 2; ++k) {
+            float x = 130.f + 200.f * walk + 40.f * float(k);
+            img.capsule(x, 230.f, x, 320.f, 20.f, k == 0 ? 0xff3a5a8au : 0xffb8433au);
+            img.disc(x, 205.f, 18.f, 0xfff4cfaeu);
+            img.disc(x, 194.f, 17.f, 0xffd8d8d8u);
+        }
+        if (t > 0.7f)
+            for (int k = 0; k < 3; ++k) {
+                float y = 180.f - 200.f * (t - 0.7f) - 20.f * float(k);
+                float x = 360.f + 30.f * float(k);
+                img.disc(x - 6.f, y, 8.f, 0xffe84a6au);
+                img.disc(x + 6.f, y, 8.f, 0xffe84a6au);
+                img.capsule(x - 10.f, y + 4.f, x, y + 16.f, 4.f, 0xffe84a6au);
+                img.capsule(x + 10.f, y + 4.f, x, y + 16.f, 4.f, 0xffe84a6au);
+            }
+        drawTidelin(img, 600.f + 80.f * t, 320.f, 0.6f, std::sin(t * 16.f));
+        title(img, "Happy anniversary", (t - 0.75f) * 5.f);
+    };
+    const float tune[8] = {392.f, 523.25f, 659.26f, 783.99f, 659.26f, 698.46f, 880.f, 1046.5f};
+    auto tone = [&](float t) {
+        return note(t, 0.f, 6.f, 130.81f, 0.08f) + note(t, 0.f, 6.f, 196.f, 0.05f) + tiptoe(t - 0.5f, 0.65f, tune, 8, 0.18f);
+    };
+    return writeClip(file, spec, paint, tone);
+}
+
+// The dining room's photo frame: the couple's pictures through the years, each
+// fading into the next. Silent, round and round on the frame.
+bool photoFrame(const std::string& file)
+{
+    const tool::ClipSpec spec = tool::ClipSpec::of(256, 192, 192, 0, 20);
+    auto paint = [&](tool::Image& img, int, float t) {
+        const int slides = 4;
+        const float pos = t * float(slides);
+        const int k = int(pos) % slides;
+        const float fade = std::min(1.f, std::max(0.f, (pos - float(int(pos))) * 6.f - 5.f));
+        const std::uint32_t skies[slides] = {0xff9cc4ecu, 0xfff0c890u, 0xffd8e8d0u, 0xffe8b0b8u};
+        img.verticalGradient(tool::mix(skies[k], skies[(k + 1) % slides], fade), 0xfff8f4e8u);
+        const float grey = float(k) / float(slides - 1);
+        for (float x : {100.f, 156.f}) {
+            img.capsule(x, 120.f, x, 175.f, 18.f, x < 128.f ? 0xff3a5a8au : 0xffb8433au);
+            img.disc(x, 95.f, 16.f, 0xfff4cfaeu);
+            img.disc(x, 84.f, 15.f, tool::mix(0xff5e361au, 0xffd8d8d8u, grey));
+        }
+        img.disc(128.f, 40.f, 10.f, 0xfffff4c0u);
+    };
+    return writeClip(file, spec, paint, [](float) { return 0.f; });
+}
+
 // The living room's television: a fish leaping over waves, round and round.
 bool cartoon(const std::string& file)
 {
@@ -240,7 +355,9 @@ int main(int argc, char** argv)
     }
     if (!cutScene(dir + "/CutScene1.ogg") || !gameOver(dir + "/GameOver.ogg") || !toKitchen(dir + "/ToKitchen.ogg") ||
         !toLivingRoom(dir + "/ToLivingRoom.ogg") || !toKidsRoom(dir + "/ToKidsRoom.ogg") ||
-        !cartoon(dir + "/Cartoon.ogg")) {
+        !cartoon(dir + "/Cartoon.ogg") || !toDiningRoom(dir + "/ToDiningRoom.ogg") ||
+        !toFrontHall(dir + "/ToFrontHall.ogg") || !ownersHome(dir + "/OwnersHome.ogg") ||
+        !photoFrame(dir + "/PhotoFrame.ogg")) {
         std::fprintf(stderr, "gen_videos: encoding failed\n");
         return 1;
     }

@@ -145,7 +145,9 @@ void PhysicsObject::serializeAttributes(io::IAttributes* out, io::SAttributeRead
             out->addFloat(Rules[i].value, *ruleFloat(r, i));
     }
     out->addBool("ActiveAtStart", m_activeAtStart);
-    if (r.anyRuleIs(RESPAWN_JUMP_TO_POSITION))
+    // A set override is kept too: without it a saved game would respawn the
+    // object where it stood when saved.
+    if (r.anyRuleIs(RESPAWN_JUMP_TO_POSITION) || !levelmath::nearZero(m_respawnOverridePosition))
         out->addVector3d("RespawnOverridePosition", m_respawnOverridePosition);
     if (hasFrames(m_meshNode)) {
         out->addFloat("AnimFPS", m_animFPS);

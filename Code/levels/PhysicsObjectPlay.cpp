@@ -2,6 +2,7 @@
 // a touch, its death particles and its highlight colour.
 #include "levels/LevelMath.h"
 #include "levels/PhysicsObject.h"
+#include "levels/SoundObject.h"
 #include "physics/ITideBodyNode.h"
 #include "physics/PhysicsManager.h"
 #include "render/ShaderManager.h"
@@ -26,14 +27,18 @@ void PhysicsObject::onCollision(int soundMaterial, float speedSquared)
     SoundManager* sound = game.m_soundManager;
     if (!m_actor || !sound)
         return;
+    if (!(speedSquared > 0.f))
+        speedSquared = m_actor->getLinearVelocity().magnitudeSquared();
+    const bool audible = speedSquared > 1.f;
+    // Sounds placed under the object to play on its knocks (a drum, a rattling stand).
+    if (audible)
+        for (auto it = Children.begin(); it != Children.end(); ++it)
+            if (auto* child = dynamic_cast<SoundObject*>(*it))
+                child->onParentCollision();
     // A fresh instance per collision, so each sound starts with its own parameters.
     if (!m_soundColEvent.empty())
         m_collisionSoundEvent = sound->initNewEvent(m_soundColEvent.c_str());
-    if (!m_collisionSoundEvent)
-        return;
-    if (!(speedSquared > 0.f))
-        speedSquared = m_actor->getLinearVelocity().magnitudeSquared();
-    if (!(speedSquared > 1.f))
+    if (!m_collisionSoundEvent || !audible)
         return;
     sound->setParameter(m_collisionSoundEvent, "Material", float(soundMaterial));
     sound->setParameter(m_collisionSoundEvent, "Velocity", speedSquared);

@@ -117,6 +117,13 @@ void SoundObject::startEvent()
         m_failed = true;
 }
 
+void SoundObject::onParentCollision()
+{
+    if (m_failed || m_soundTrigger != SOUND_ON_PARENT_COLLISION)
+        return;
+    startEvent();
+}
+
 void SoundObject::stopEvent()
 {
     if (!m_event)

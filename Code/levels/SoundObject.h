@@ -33,6 +33,9 @@ public:
     irr::scene::ESCENE_NODE_TYPE getType() const override;
     irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = 0,
                                   irr::scene::ISceneManager* newManager = 0) override;
+    // The physics object this one sits under was knocked audibly: an "On Parent
+    // Collision" sound plays a fresh instance of its event.
+    void onParentCollision();
 
     irr::core::aabbox3df m_box{-1, -1, -1, 1, 1, 1};
     irr::core::stringc m_eventName;

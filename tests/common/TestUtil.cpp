@@ -32,13 +32,18 @@ TempFolder::~TempFolder()
 
 void TempFolder::write(const std::string& name, const std::string& text) const
 {
+    // A new file, never written through: the built content comes in as hard links,
+    // and writing through one would change the build's own copy for every test.
+    std::remove(file(name).c_str());
     std::ofstream out(file(name), std::ios::binary);
     out << text;
 }
 
-std::string TempFolder::read(const std::string& name) const
+std::string TempFolder::read(const std::string& name) const { return readFile(file(name)); }
+
+std::string TempFolder::readFile(const std::string& path)
 {
-    std::ifstream in(file(name), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

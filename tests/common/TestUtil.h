@@ -14,6 +14,7 @@ public:
     std::string file(const std::string& name) const { return m_path + "/" + name; }
     void write(const std::string& name, const std::string& text) const;
     std::string read(const std::string& name) const;
+    static std::string readFile(const std::string& path);
     bool exists(const std::string& name) const;
     // Gives the folder the build's Content/: hard-linked where the file system
     // allows it (fast, and real folders for the engine's case-insensitive mount,

@@ -159,4 +159,17 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
     EXPECT_TRUE(sawTutorial);
 }
 
+TEST(ContentCopy, WritingIntoACopyOfTheContentLeavesTheBuiltContentAlone)
+{
+    // Tests change levels in their own copy; the build's files serve every other test.
+    testutil::TempFolder copy;
+    ASSERT_TRUE(copy.addBuiltContent());
+    const std::string level = "Content/Levels/L0Tutorial.irr";
+    const std::string built = testutil::TempFolder::readFile(testutil::buildFolder() + "/" + level);
+    ASSERT_FALSE(built.empty());
+    copy.write(level, "<irr_scene></irr_scene>");
+    EXPECT_EQ(copy.read(level), "<irr_scene></irr_scene>");
+    EXPECT_EQ(testutil::TempFolder::readFile(testutil::buildFolder() + "/" + level), built);
+}
+
 }

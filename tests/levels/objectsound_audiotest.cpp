@@ -230,6 +230,42 @@ TEST_F(ObjectSoundTest, TriggerEdgesStartAFreshInstanceAndStopIt)
     EXPECT_FALSE(unmet->m_failed);
 }
 
+TEST_F(ObjectSoundTest, ASoundUnderAnObjectPlaysOnItsAudibleKnocks)
+{
+    PhysicsObject* drum = makeObject({0, 5, 0}, [](io::IAttributes*) {});
+    auto place = [&](const char* event, const char* trigger) {
+        SoundObject* s = makeSound([&](io::IAttributes* in) {
+            in->addString("EventName", event);
+            in->addString("SoundTrigger", trigger);
+        });
+        drum->addChild(s);
+        s->setPosition(core::vector3df(0, 1, 0));
+        return s;
+    };
+    SoundObject* beat = place(kCollision, "On Parent Collision");
+    SoundObject* onStart = place(kClock, "On Start");
+    frame();
+    ASSERT_NE(beat->m_event, nullptr);
+    EXPECT_NE(state(beat->m_event), tideaudio::EVENT_STATE_PLAYING) << "silent until knocked";
+    onStart->m_event->stop(true);
+    tideaudio::Event* first = beat->m_event;
+
+    drum->onCollision(1, 0.5f); // too soft to hear
+    EXPECT_EQ(beat->m_event, first);
+    EXPECT_NE(state(beat->m_event), tideaudio::EVENT_STATE_PLAYING);
+
+    drum->onCollision(1, 4.f); // the drum has no sound of its own; its beat plays
+    EXPECT_EQ(drum->m_collisionSoundEvent, nullptr);
+    ASSERT_NE(beat->m_event, nullptr);
+    EXPECT_EQ(state(beat->m_event), tideaudio::EVENT_STATE_PLAYING);
+    EXPECT_TRUE(near3(sourcePosition(beat->m_event), beat->getAbsolutePosition(), 1e-3f));
+    EXPECT_NE(state(onStart->m_event), tideaudio::EVENT_STATE_PLAYING) << "only the knock's own sounds start";
+
+    tideaudio::Event* played = beat->m_event;
+    drum->onCollision(1, 9.f);
+    EXPECT_NE(beat->m_event, played) << "each knock a fresh instance";
+}
+
 TEST_F(ObjectSoundTest, UnknownEventsAndMissingTriggersStaySilent)
 {
     SoundObject* unknown = makeSound([](io::IAttributes* in) { in->addString("EventName", "Tidesound/nothing"); });
@@ -238,6 +274,7 @@ TEST_F(ObjectSoundTest, UnknownEventsAndMissingTriggersStaySilent)
         in->addString("SoundTrigger", "On Trigger Condition");
         in->addInt("TriggerID", 77);
     });
+    // Not under a physics object: nothing ever knocks its parent.
     SoundObject* onParent = makeSound([](io::IAttributes* in) {
         in->addString("EventName", kClock);
         in->addString("SoundTrigger", "On Parent Collision");

@@ -155,7 +155,7 @@ TEST_F(PhysicsObjectTest, EachResetRuleWritesItsValueOnlyWhenUsed)
             const s32 expected = a == 5 ? -1 : a;
             EXPECT_TRUE(out->existsAttribute(r.action)) << "every rule's action is always written";
             EXPECT_EQ(out->existsAttribute(r.value), expected != RESPAWN_NO);
-            EXPECT_EQ(out->existsAttribute("RespawnOverridePosition"), expected == RESPAWN_JUMP_TO_POSITION);
+            EXPECT_TRUE(out->existsAttribute("RespawnOverridePosition")) << "a set override is always kept";
 
             PhysicsObject* back = make();
             back->deserializeAttributes(out);
@@ -175,6 +175,37 @@ TEST_F(PhysicsObjectTest, EachResetRuleWritesItsValueOnlyWhenUsed)
             EXPECT_EQ(o->m_respawnOverridePosition, core::vector3df(0, 7, 0));
             EXPECT_EQ(o->m_spawnPosition, core::vector3df(0, 7, 0));
         }
+    }
+}
+
+TEST_F(PhysicsObjectTest, TheRespawnOverrideIsWrittenWhenSetOrWhenARuleJumpsToIt)
+{
+    // A saved game read back must respawn its objects where the level said.
+    struct Case {
+        const char* rule;
+        core::vector3df override;
+        bool written;
+    } cases[] = {{"No", core::vector3df(0, 0, 0), false},
+                 {"No", core::vector3df(0, 0.0000005f, 0), false},
+                 {"No", core::vector3df(-17, 2, 8), true},
+                 {"Jump to Position", core::vector3df(0, 0, 0), true},
+                 {"Respawn", core::vector3df(3, 0, 0), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " " + std::to_string(c.override.X));
+        io::IAttributes* in = newAttributes();
+        in->addString("ResetIfAtRest", c.rule);
+        in->addVector3d("RespawnOverridePosition", c.override);
+        PhysicsObject* o = make();
+        o->deserializeAttributes(in);
+        in->drop();
+        io::IAttributes* out = newAttributes();
+        o->serializeAttributes(out);
+        EXPECT_EQ(out->existsAttribute("RespawnOverridePosition"), c.written);
+        PhysicsObject* back = make();
+        back->deserializeAttributes(out);
+        out->drop();
+        if (c.written)
+            EXPECT_EQ(back->m_spawnPosition, c.override);
     }
 }
 

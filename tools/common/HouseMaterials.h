@@ -19,6 +19,13 @@ inline const std::vector<std::string>& houseMaterials()
         // props
         "ceramic_white", "ceramic_blue", "banana", "carton_cream", "sugar_jar", "suit", "terracotta", "leaves",
         "apple", "painting_sea", "photo", "kettle_red", "brush", "paper", "toy_wood",
+        // the kids' room
+        "wall_nursery", "curtain_kids", "block_a", "block_b", "block_c", "ball", "drum", "crayon", "doll_dress",
+        "doll_face", "doll_hair", "bubble", "marble", "play_mat", "button_red", "star_sticker", "train_red", "track",
+        // the dining room
+        "floor_parquet", "wall_dining", "glass", "wax", "newspaper", "placemat",
+        // the front hall
+        "wall_hall", "stair_carpet", "flowers", "slipper", "doormat", "headlights",
     };
     return names;
 }

@@ -480,7 +480,8 @@ void book(ObjMesh& m)
 
 const std::vector<HouseModel>& houseModels()
 {
-    static const std::vector<HouseModel> models = {
+    static const std::vector<HouseModel> models = [] {
+        std::vector<HouseModel> all = {
         // the kitchen
         {"KitchenWalls", kitchenWalls, false},
         {"KitchenFloor", kitchenFloor},
@@ -530,7 +531,11 @@ const std::vector<HouseModel>& houseModels()
         {"TallClock", tallClock},
         {"Bookcase", bookcase},
         {"Book", book},
-    };
+        };
+        const std::vector<HouseModel>& more = secondHalfModels();
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }();
     return models;
 }
 

@@ -24,6 +24,9 @@ struct HouseModel {
 };
 
 const std::vector<HouseModel>& houseModels();
+// The models of the kids' room, the dining room and the front hall, which
+// houseModels() lists after the rest.
+const std::vector<HouseModel>& secondHalfModels();
 // The built mesh of a model; empty when there is no model of that name.
 ObjMesh buildHouseModel(const std::string& name);
 // The full size of a model (its bounds' extent); zero when unknown.

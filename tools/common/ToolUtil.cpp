@@ -110,6 +110,13 @@ void Image::verticalGradient(std::uint32_t top, std::uint32_t bottom)
     }
 }
 
+void Image::fillRect(int x0, int y0, int x1, int y1, std::uint32_t argb)
+{
+    for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
+            px[size_t(y) * size_t(w) + size_t(x)] = argb;
+}
+
 void Image::disc(float cx, float cy, float r, std::uint32_t argb) { capsule(cx, cy, cx, cy, r, argb); }
 
 void Image::capsule(float x0, float y0, float x1, float y1, float r, std::uint32_t argb)

@@ -20,6 +20,8 @@ struct Image {
     Image(int width, int height, std::uint32_t fill = 0);
     void blend(int x, int y, std::uint32_t argb, float coverage);
     void verticalGradient(std::uint32_t top, std::uint32_t bottom);
+    // Overwrites the pixels of [x0, x1) x [y0, y1), clipped to the picture.
+    void fillRect(int x0, int y0, int x1, int y1, std::uint32_t argb);
     void disc(float cx, float cy, float r, std::uint32_t argb);
     // A segment with round ends (a limb, a stroke).
     void capsule(float x0, float y0, float x1, float y1, float r, std::uint32_t argb);

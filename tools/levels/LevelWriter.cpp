@@ -283,6 +283,18 @@ Event animateStraight(int objectId, const Vec3& from, const Vec3& to, int millis
              optVec("EndPathPoint", to), optInt("TimeForWay", milliseconds), optBool("StraightLineLoop", loop)}};
 }
 
+Event animateSpline(int objectId, const std::vector<Vec3>& points, float speed, float tightness, bool loop)
+{
+    Event e{"Change Animation",
+            {optInt("AnimatedObjectID", objectId), optInt("StartFrame", 0), optInt("EndFrame", 0),
+             optBool("MovingObject", true), optEnum("AnimatorEvent", "Spline"),
+             optInt("NumberOfPoints", int(points.size())), optReal("SplineSpeed", speed),
+             optReal("Tightness", tightness), optBool("SplineLoop", loop), optBool("SplinePingPong", false)}};
+    for (size_t i = 0; i < points.size() && i < 10; ++i)
+        e.options.push_back(optVec("Point" + std::to_string(i + 1), points[i]));
+    return e;
+}
+
 Node trigger(const Place& place, const Trigger& t, const Event& event)
 {
     Node n = base("TriggerObject", place);
@@ -381,6 +393,8 @@ Node subLevel(const Place& place, const std::string& file)
     n.str("SubLevelFileName", file);
     return n;
 }
+
+Node marker(const Place& place) { return base("empty", place); }
 
 Node levelInfo(const std::string& name, const LevelInfo& info)
 {

@@ -175,6 +175,8 @@ struct Controls {
 Event toggleControls(const Controls& controls);
 // "Change Animation" with a straight path.
 Event animateStraight(int objectId, const Vec3& from, const Vec3& to, int milliseconds, bool loop);
+// "Change Animation" along a spline through `points` (at most ten), `speed` points a second.
+Event animateSpline(int objectId, const std::vector<Vec3>& points, float speed, float tightness, bool loop);
 
 Node trigger(const Place& place, const Trigger& trigger, const Event& event);
 
@@ -221,6 +223,8 @@ struct Video {
 Node video(const Place& place, const Video& video);
 
 Node subLevel(const Place& place, const std::string& file);
+// A plain engine node that only marks a place (where an object is moved to, say).
+Node marker(const Place& place);
 
 struct Objective {
     std::string name, description;

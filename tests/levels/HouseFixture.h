@@ -1,0 +1,253 @@
+#pragma once
+// The house played headless: the real levels, triggers, physics, player body,
+// camera and level transitions on a fixed clock, one logic step at a time in
+// the order of the game's own step. The player's body is carried to a spot by
+// shifting all its parts a little every step (its legs follow), its arm grabs
+// through the real input, and goal objects move through the physics scene.
+#include "TransitionFixture.h"
+
+#include "levels/AdvancedPhysicsObject.h"
+#include "levels/SceneTreeIterator.h"
+#include "physics/CameraManager.h"
+#include "physics/TideArms.h"
+#include "physics/TideBody.h"
+#include "physics/TideLegs.h"
+#include "shell/engine/SceneAnimation.h"
+#include "triggers/ObjectiveManager.h"
+#include "triggers/Suspicion.h"
+#include "triggers/TriggerInfo.h"
+#include "triggers/TriggerObject.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace leveltest {
+
+inline irr::u32 s_houseClockMs = 1000;
+inline irr::u32 houseClock() { return s_houseClockMs; }
+
+class HouseTest : public TransitionTest {
+protected:
+    static constexpr float Dt = 1.f / 60.f;
+
+    void SetUp() override
+    {
+        TransitionTest::SetUp();
+        camera = new CameraManager();
+        game.m_cameraManager = camera;
+        PhysicsManager::s_realTime = &houseClock;
+        keys = input->m_mouseKeyboard;
+    }
+    void TearDown() override
+    {
+        TransitionTest::TearDown();
+        delete camera;
+        game.m_cameraManager = nullptr;
+        PhysicsManager::s_realTime = nullptr;
+    }
+
+    // One logic step, as the game screen runs it: input, screens, the level's
+    // transitions, then (unless a cut scene shows) camera, animation and physics.
+    void play(int steps = 1)
+    {
+        for (int i = 0; i < steps; ++i) {
+            input->startEventProcess();
+            // Events arrive between the start and the end of event processing.
+            if (leftButtonEvent >= 0)
+                keys->m_leftButton = irr::u32(leftButtonEvent);
+            leftButtonEvent = -1;
+            input->endEventProcess();
+            game.m_frameTimer->m_deltaTime = Dt;
+            game.m_frameTimer->m_totalTime += Dt;
+            clockMs += 17;
+            s_houseClockMs += 17;
+            screens.update();
+            if (screens.isEmpty()) {
+                lm->update();
+                if (!lm->m_showingTransitionContent) {
+                    camera->update(Dt);
+                    // The engine's timer and the animation pass agree, as in the game.
+                    device->getTimer()->setTime(timeMs += 17);
+                    animateAll(smgr, timeMs);
+                    game.m_physicsManager->UpdatePhysX();
+                }
+            }
+            videos->update();
+        }
+    }
+    template <class F> int playUntil(F done, int limit)
+    {
+        int n = 0;
+        while (n < limit && !done()) {
+            play();
+            ++n;
+        }
+        return n;
+    }
+
+    TideBody* body() const { return dynamic_cast<TideBody*>(game.m_player); }
+    // Level nodes by their unique names; a missing one fails the test here.
+    TriggerObject* trigger(const char* name) const
+    {
+        auto* t = dynamic_cast<TriggerObject*>(SceneTreeIterator::FindByName(name, true));
+        if (!t)
+            ADD_FAILURE() << "no trigger named " << name;
+        return t;
+    }
+    PhysicsObject* object(const char* name) const
+    {
+        auto* o = dynamic_cast<PhysicsObject*>(SceneTreeIterator::FindByName(name, true));
+        if (!o)
+            ADD_FAILURE() << "no physics object named " << name;
+        return o;
+    }
+    irr::core::vector3df where(const char* name) const
+    {
+        irr::scene::ISceneNode* n = SceneTreeIterator::FindByName(name, true);
+        return n ? n->getAbsolutePosition() : irr::core::vector3df(0, -1000, 0);
+    }
+    float suspicion() const
+    {
+        TideBody* b = body();
+        return b && b->m_suspicion ? b->m_suspicion->m_level : 0.f;
+    }
+    bool majorComplete(int index) const
+    {
+        MajorObjective* o = game.m_objectiveManager->getMajorObjective(index);
+        return o && o->m_complete;
+    }
+    // The challenge trigger that ticks the level objective of that name.
+    bool challengeTicked(const irr::core::stringc& name) const
+    {
+        for (SceneTreeIterator it; !it.End(); it.Next())
+            if (auto* t = dynamic_cast<TriggerObject*>(*it.m_current))
+                if (auto* c = dynamic_cast<ChallengeCompleteInfo*>(t->m_eventInfo))
+                    if (c->m_challengeName.equals_ignore_case(name) && t->isChallengeComplete())
+                        return true;
+        return false;
+    }
+
+    // Every rigid part of the player: torso, feet, rope legs, arm segments.
+    std::vector<NxActor*> playerActors() const
+    {
+        std::vector<NxActor*> out;
+        TideBody* b = body();
+        if (!b)
+            return out;
+        out.push_back(b->m_torsoActor);
+        if (TideLegs* l = b->m_legs) {
+            out.push_back(l->m_leftFoot);
+            out.push_back(l->m_rightFoot);
+            out.insert(out.end(), l->m_leftRopeSegments.begin(), l->m_leftRopeSegments.end());
+            out.insert(out.end(), l->m_rightRopeSegments.begin(), l->m_rightRopeSegments.end());
+        }
+        if (auto* a = dynamic_cast<TideArms*>(b->m_arms)) {
+            out.insert(out.end(), a->m_leftSegments.begin(), a->m_leftSegments.end());
+            out.insert(out.end(), a->m_rightSegments.begin(), a->m_rightSegments.end());
+        }
+        std::vector<NxActor*> alive;
+        for (NxActor* a : out)
+            if (a)
+                alive.push_back(a);
+        return alive;
+    }
+    NxVec3 torso() const { return body()->m_torsoActor->getGlobalPosition(); }
+
+    // Carries the body along the floor to (x, z), at most `perStep` a step,
+    // stepping the world as it goes. Answers whether it arrived.
+    bool carryBodyTo(float x, float z, float perStep = 0.1f, int limit = 2000)
+    {
+        for (int i = 0; i < limit; ++i) {
+            NxVec3 at = torso();
+            NxVec3 d(x - at.x, 0.f, z - at.z);
+            float len = d.magnitude();
+            if (len < 0.15f)
+                return true;
+            if (len > perStep)
+                d *= perStep / len;
+            for (NxActor* a : playerActors()) {
+                a->setGlobalPosition(a->getGlobalPosition() + d);
+                a->setLinearVelocity(NxVec3(0, 0, 0));
+            }
+            play();
+        }
+        return false;
+    }
+
+    // A real grab: arms mode, the button held until the hand has the object.
+    bool grab(PhysicsObject* target, int limit = 240)
+    {
+        TideBody* b = body();
+        if (!b || !target)
+            return false;
+        if (b->getMode() != ITideBodyNode::MODE_ARMS) {
+            b->forceArmsMode();
+            playUntil([&] { return b->getMode() == ITideBodyNode::MODE_ARMS; }, 30);
+            play(10);
+        }
+        // The mouse first brings the hand over the object (forward, back and
+        // sideways as the camera looks when arms mode began).
+        auto* arms = dynamic_cast<TideArms*>(b->m_arms);
+        for (int i = 0; arms && i < limit; ++i) {
+            NxVec3 d = ToNxVec3(target->getAbsolutePosition()) - arms->getRightArmTipPosition();
+            d.y = 0.f;
+            if (d.magnitude() < 1.2f)
+                break;
+            const float ahead = d.dot(arms->m_forward), side = d.dot(arms->m_side);
+            moveMouse(side > 0.3f ? -3 : side < -0.3f ? 3 : 0, ahead > 0.3f ? 3 : ahead < -0.3f ? -3 : 0);
+            play();
+        }
+        moveMouse(0, 0);
+        leftButtonEvent = MouseKeyboardManager::STATE_PRESSED;
+        play();
+        // Held, the mouse lifts or lowers the hand to the object's height; near
+        // it the hand is pulled onto it and grabs on touch.
+        for (int i = 0; i < limit && !target->m_isGrabbed; ++i) {
+            const float dy = target->getAbsolutePosition().Y - b->m_arms->getRightArmTipPosition().y;
+            moveMouse(0, dy > 0.4f ? 3 : dy < -0.4f ? -3 : 0);
+            play();
+        }
+        moveMouse(0, 0);
+        leftButtonEvent = MouseKeyboardManager::STATE_RELEASED;
+        play();
+        return target->m_isGrabbed;
+    }
+    // Mouse motion the input reads every step until changed: x to the right,
+    // y upward (the pointer moving up the screen).
+    void moveMouse(int dx, int dy)
+    {
+        keys->m_prevMouseX = 100;
+        keys->m_mouseX = 100 + dx;
+        keys->m_prevMouseY = 100 + dy;
+        keys->m_mouseY = 100;
+    }
+    // Lets go of what the arm holds and returns to feet mode.
+    void letGo()
+    {
+        if (TideBody* b = body()) {
+            b->releaseGrabbed();
+            play();
+            b->forceFeetMode();
+            playUntil([&] { return b->getMode() == ITideBodyNode::MODE_FEET; }, 30);
+        }
+    }
+    // Puts a goal object at a place through the physics scene and lets it settle.
+    void place(PhysicsObject* o, const irr::core::vector3df& at, int settle = 30)
+    {
+        ASSERT_NE(o, nullptr);
+        ASSERT_NE(o->m_actor, nullptr);
+        o->teleportToPosition(ToNxVec3(at));
+        o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+        o->m_actor->setAngularVelocity(NxVec3(0, 0, 0));
+        play(settle);
+    }
+
+    CameraManager* camera = nullptr;
+    MouseKeyboardManager* keys = nullptr;
+    // The left button's state posted by the next step's events, or -1 for none.
+    int leftButtonEvent = -1;
+    irr::u32 timeMs = 1000;
+};
+
+}

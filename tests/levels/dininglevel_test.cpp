@@ -1,0 +1,162 @@
+// The dining room played through its triggers: entering saves the game, a
+// glass carried by a real grab and the other things set on their places settle
+// on their marks, the newspaper goes, the table is set, and the swing door
+// leads on; continuing from the save brings the room back as it was saved.
+#include "HouseFixture.h"
+
+#include "levels/VideoObject.h"
+#include "shell/video/CVideoMaster.h"
+
+using namespace irr;
+using namespace leveltest;
+
+namespace {
+
+const char* const Dining = "Content/Levels/L4DiningGL.irr";
+
+class DiningRoom : public HouseTest {
+protected:
+    void enter(const char* level = Dining)
+    {
+        lm->loadLevel(level);
+        ASSERT_NE(lm->m_levelInfo, nullptr);
+        ASSERT_NE(body(), nullptr);
+    }
+    // Where a thing settles on the table: its marker node.
+    core::vector3df mark(const char* thing) { return where((std::string(thing) + " place").c_str()); }
+    bool settled(const char* thing)
+    {
+        return object(thing)->getAbsolutePosition().getDistanceFrom(mark(thing)) < 0.4f;
+    }
+    // Sets a thing down on its place through the physics scene.
+    void setDown(const char* thing)
+    {
+        place(object(thing), mark(thing) + core::vector3df(0, 0.15f, 0), 60);
+    }
+    // The held thing lowered gently onto its place: the arm lets go of it there.
+    bool setDownHeld(PhysicsObject* thing, const core::vector3df& at)
+    {
+        for (int i = 0; i < 30 && thing->m_isGrabbed; ++i) {
+            thing->teleportToPosition(ToNxVec3(at));
+            thing->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+            thing->m_actor->setAngularVelocity(NxVec3(0, 0, 0));
+            play();
+        }
+        if (thing->m_isGrabbed)
+            return false;
+        place(thing, at, 60);
+        return true;
+    }
+};
+
+TEST_F(DiningRoom, EnteringSavesTheGameWithTheFourObjectives)
+{
+    game.m_objectiveManager->getMajorObjective(0)->m_complete = true;
+    game.m_objectiveManager->getMajorObjective(2)->m_complete = true;
+    enter();
+    ASSERT_TRUE(work.exists("TidelinSave.irr"));
+    const std::string saved = savedText(work);
+    for (const char* key : {"MajorObjective0\" value=\"1", "MajorObjective1\" value=\"0",
+                            "MajorObjective2\" value=\"1", "MajorObjective3\" value=\"0"})
+        EXPECT_NE(saved.find(key), std::string::npos) << key;
+    EXPECT_FALSE(game.m_config->m_attributes->getAttributeAsBool("NewGame"));
+    play(4 + 62);
+    EXPECT_TRUE(trigger("Welcome card")->m_popupShown);
+}
+
+TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
+{
+    enter();
+    play(4 + 30);
+    for (const char* thing : {"Plate south", "Plate north", "Glass south", "Glass north", "Candlestick"})
+        EXPECT_TRUE(object(thing)->m_isGold) << thing << " glows on the sideboard";
+
+    // A glass taken from the sideboard by the arm, carried to its coaster and set down.
+    PhysicsObject* glass = object("Glass south");
+    ASSERT_TRUE(carryBodyTo(0.f, 7.f));
+    play(20);
+    ASSERT_TRUE(grab(glass));
+    play(2);
+    EXPECT_TRUE(trigger("Glass card")->m_popupShown);
+    ASSERT_TRUE(carryBodyTo(-1.0f, -2.6f, 0.05f));
+    ASSERT_TRUE(glass->m_isGrabbed) << "held all the way round the table";
+    EXPECT_TRUE(setDownHeld(glass, mark("Glass south") + core::vector3df(0, 0.15f, 0)))
+        << "set down on its coaster, the arm lets go";
+    EXPECT_TRUE(settled("Glass south"));
+    EXPECT_FALSE(glass->m_isGold);
+    letGo();
+
+    // The rest set down on their places.
+    setDown("Plate south");
+    EXPECT_FALSE(challengeTicked("Plates in their places"));
+    setDown("Plate north");
+    EXPECT_TRUE(challengeTicked("Plates in their places"));
+    EXPECT_TRUE(lm->hasCheckPoint(0));
+    setDown("Glass north");
+    EXPECT_TRUE(challengeTicked("Glasses by the plates"));
+    setDown("Candlestick");
+    EXPECT_TRUE(challengeTicked("Light the candle"));
+    for (const char* thing : {"Plate south", "Plate north", "Glass north", "Candlestick"}) {
+        EXPECT_TRUE(settled(thing)) << thing;
+        EXPECT_FALSE(object(thing)->m_isGold) << thing;
+    }
+    EXPECT_FALSE(majorComplete(3));
+
+    // Off with the newspaper: the plan is done.
+    place(object("Newspaper"), core::vector3df(-12.f, 1.f, 8.f));
+    EXPECT_TRUE(challengeTicked("Clear the table"));
+    EXPECT_TRUE(challengeTicked("Quietly"));
+    EXPECT_TRUE(majorComplete(3)) << "\"Dining\" is major objective 3";
+    play(3);
+    EXPECT_TRUE(trigger("Table set card")->m_popupShown);
+
+    // Through the swing door to the front hall.
+    ASSERT_TRUE(carryBodyTo(17.f, 0.f));
+    ASSERT_TRUE(carryBodyTo(24.f, 0.f, 0.05f)) << "the door swings out of the way";
+    playUntil([&] { return lm->m_showingTransitionContent; }, 200);
+    ASSERT_TRUE(lm->m_showingTransitionContent);
+    EXPECT_STREQ("Content/Videos/ToFrontHall.ogg", lm->m_transitionContent->m_videoFileName.c_str());
+    playUntil([&] { return !lm->m_showingTransitionContent; }, 60 * 10);
+    EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4Finale.irr"));
+}
+
+TEST_F(DiningRoom, ContinuingLoadsTheSavedRoomAndSavesItAgain)
+{
+    game.m_objectiveManager->getMajorObjective(0)->m_complete = true;
+    game.m_objectiveManager->getMajorObjective(1)->m_complete = true;
+    enter();
+    const core::vector3df rack = object("Newspaper")->m_spawnPosition;
+    lm->unloadLevel(true);
+    // A marker the rewrite will not keep.
+    work.write("TidelinSave.irr", work.read("TidelinSave.irr") + "<!-- before continuing -->");
+
+    // A new run that continues: fresh objectives, the level manager's choice.
+    delete game.m_objectiveManager;
+    game.m_objectiveManager = new ObjectiveManager();
+    game.m_config->m_attributes->setAttribute("NewGame", false);
+    delete lm;
+    lm = game.m_levelManager = new LevelManager();
+    ASSERT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, LevelManager::SavedGameLevel));
+    lm->restartLevel(true);
+    ASSERT_NE(lm->m_levelInfo, nullptr);
+    EXPECT_TRUE(majorComplete(0));
+    EXPECT_TRUE(majorComplete(1));
+    EXPECT_FALSE(majorComplete(2));
+    EXPECT_EQ(work.read("TidelinSave.irr").find("before continuing"), std::string::npos) << "saved again on entering";
+
+    // The room as it was: the chairs of its sub-level, the photo frame's clip,
+    // the newspaper's place in the rack.
+    EXPECT_NE(SceneTreeIterator::FindByName("West chair", true), nullptr);
+    EXPECT_NE(SceneTreeIterator::FindByName("East chair", true), nullptr);
+    EXPECT_NE(videos->getTheoClipByName("photo frame"), nullptr);
+    EXPECT_EQ(object("Newspaper")->m_spawnPosition, rack);
+
+    // And it plays: the table set from the saved room completes the plan.
+    play(4 + 10);
+    for (const char* thing : {"Plate south", "Plate north", "Glass south", "Glass north", "Candlestick"})
+        setDown(thing);
+    place(object("Newspaper"), core::vector3df(-12.f, 1.f, 8.f));
+    EXPECT_TRUE(majorComplete(3));
+}
+
+} // namespace

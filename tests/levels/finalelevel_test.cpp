@@ -1,0 +1,111 @@
+// The front hall played through its triggers: the final mission's three last
+// touches, hiding in the coat cupboard while the owners come home (controls
+// still, the camera on the door, the credits), and being caught when too slow.
+#include "HouseFixture.h"
+
+using namespace irr;
+using namespace leveltest;
+
+namespace {
+
+const char* const Finale = "Content/Levels/L4Finale.irr";
+
+class FrontHall : public HouseTest {
+protected:
+    void SetUp() override
+    {
+        HouseTest::SetUp();
+        lm->loadLevel(Finale);
+        ASSERT_NE(lm->m_levelInfo, nullptr);
+        ASSERT_NE(body(), nullptr);
+        play(4 + 10);
+    }
+    void lastTouches()
+    {
+        place(object("Bouquet"), where("Vase") + core::vector3df(0, 1.2f, 0), 60);
+        place(object("Left slipper"), where("Doormat") + core::vector3df(-0.8f, 0.4f, 0));
+        place(object("Right slipper"), where("Doormat") + core::vector3df(0.8f, 0.4f, 0));
+        // The arm reaches the switch as the body comes up to it.
+        ASSERT_TRUE(carryBodyTo(3.6f, 10.2f));
+        play(10);
+    }
+};
+
+TEST_F(FrontHall, HiddenInTheCupboardTheOwnersComeHomeAndTheCreditsRoll)
+{
+    play(60);
+    EXPECT_TRUE(trigger("Welcome card")->m_popupShown);
+
+    // The bouquet taken from the bench by the arm goes in the vase.
+    PhysicsObject* bouquet = object("Bouquet");
+    EXPECT_TRUE(bouquet->m_isGold);
+    ASSERT_TRUE(carryBodyTo(6.f, -7.6f));
+    ASSERT_TRUE(grab(bouquet));
+    ASSERT_TRUE(carryBodyTo(-9.5f, 2.f));
+    EXPECT_TRUE(bouquet->m_isGrabbed);
+    letGo();
+    lastTouches();
+    EXPECT_TRUE(challengeTicked("Flowers in the vase"));
+    EXPECT_TRUE(lm->hasCheckPoint(0));
+    EXPECT_FALSE(bouquet->m_isGold);
+    EXPECT_TRUE(challengeTicked("Slippers by the door"));
+    EXPECT_TRUE(challengeTicked("Porch light on"));
+    play(3);
+    EXPECT_TRUE(trigger("Hide card")->m_popupShown);
+
+    // Into the cupboard: still controls, the camera on the door, the headlights.
+    PhysicsObject* headlights = object("Headlight glow");
+    EXPECT_FALSE(headlights->m_isActive);
+    ASSERT_TRUE(carryBodyTo(9.f, 8.3f));
+    ASSERT_TRUE(carryBodyTo(12.4f, 8.3f, 0.05f)) << "the cupboard door swings in";
+    play(3);
+    EXPECT_TRUE(challengeTicked("Hide!"));
+    EXPECT_TRUE(challengeTicked("Not a sound"));
+    EXPECT_FALSE(body()->m_legs->m_canWalk);
+    EXPECT_FALSE(body()->m_canSwitchIntoArmsMode);
+    EXPECT_EQ(body()->getMode(), ITideBodyNode::MODE_FEET);
+    EXPECT_TRUE(camera->m_isStatic);
+    EXPECT_TRUE(headlights->m_isActive);
+    const core::vector3df lightsFrom = headlights->getAbsolutePosition();
+    play(60);
+    EXPECT_LT(headlights->getAbsolutePosition().X, lightsFrom.X - 1.f) << "the car's lights sweep the window";
+
+    // The owners come in: the finale's cut scene, then the credits.
+    playUntil([&] { return lm->m_showingTransitionContent; }, 6 * 60);
+    ASSERT_TRUE(lm->m_showingTransitionContent);
+    EXPECT_STREQ("Content/Videos/OwnersHome.ogg", lm->m_transitionContent->m_videoFileName.c_str());
+    playUntil([&] { return !lm->m_showingTransitionContent; }, 60 * 12);
+    ASSERT_FALSE(screens.switches.empty());
+    EXPECT_EQ(SCREEN_CREDITS, screens.switches.back());
+    EXPECT_FALSE(game.m_restartRequested);
+}
+
+TEST_F(FrontHall, TheCupboardIsNoHidingPlaceUntilTheHallIsReady)
+{
+    ASSERT_TRUE(carryBodyTo(9.f, 8.3f));
+    ASSERT_TRUE(carryBodyTo(12.4f, 8.3f, 0.05f));
+    play(30);
+    EXPECT_TRUE(trigger("Not ready card")->m_popupShown);
+    EXPECT_FALSE(challengeTicked("Hide!"));
+    EXPECT_TRUE(body()->m_legs->m_canWalk);
+    EXPECT_FALSE(lm->m_fadingOut);
+}
+
+TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
+{
+    // The same warning and arrival on a shorter clock than a player's ten minutes.
+    trigger("Headlights in the lane")->m_delaySeconds = 2.f;
+    trigger("Caught")->m_delaySeconds = 4.f;
+    play(2 * 60 + 5);
+    EXPECT_TRUE(trigger("Headlights in the lane")->m_popupShown);
+    EXPECT_FALSE(game.m_restartRequested);
+    play(2 * 60 + 5);
+    EXPECT_FALSE(body()->m_legs->m_canWalk);
+    EXPECT_TRUE(camera->m_isStatic);
+    EXPECT_TRUE(trigger("Caught card")->m_popupShown);
+    playUntil([&] { return game.m_restartRequested; }, 5 * 60);
+    EXPECT_TRUE(game.m_restartRequested) << "End Game: back to the title";
+    game.m_restartRequested = false;
+}
+
+} // namespace

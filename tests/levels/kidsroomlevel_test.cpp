@@ -1,0 +1,137 @@
+// The kids' room played through its triggers: the doll shown and found by a
+// real grab, laid in bed, the toys put away, the train started, and the door
+// to the dining room; hazards and careless play.
+#include "HouseFixture.h"
+
+
+using namespace irr;
+using namespace leveltest;
+
+namespace {
+
+const char* const Kids = "Content/Levels/L3KidsMain.irr";
+
+class KidsRoom : public HouseTest {
+protected:
+    void SetUp() override
+    {
+        HouseTest::SetUp();
+        lm->loadLevel(Kids);
+        ASSERT_NE(lm->m_levelInfo, nullptr);
+        ASSERT_NE(body(), nullptr);
+    }
+    TideLegs* legs() const { return body()->m_legs; }
+};
+
+TEST_F(KidsRoom, TheDollFoundAndPutToBedOpensTheWayToTheDiningRoom)
+{
+    // Arrival: the camera shows the doll while the legs wait, then the doll glows.
+    play(4 + 62);
+    EXPECT_TRUE(trigger("Welcome card")->m_popupShown);
+    EXPECT_TRUE(camera->m_isStatic);
+    EXPECT_FALSE(legs()->m_canWalk);
+    PhysicsObject* doll = object("Doll");
+    ASSERT_NE(doll, nullptr);
+    EXPECT_FALSE(doll->m_isGold);
+    play(4 * 60);
+    EXPECT_FALSE(camera->m_isStatic);
+    EXPECT_TRUE(legs()->m_canWalk);
+    EXPECT_TRUE(doll->m_isGold);
+
+    // Under the window the neighbours see the body; the arm takes the doll.
+    ASSERT_TRUE(carryBodyTo(-13.8f, 0.4f));
+    play(30);
+    EXPECT_GT(suspicion(), 0.f);
+    ASSERT_TRUE(grab(doll));
+    play(2);
+    EXPECT_TRUE(challengeTicked("Find the doll"));
+    EXPECT_TRUE(lm->hasCheckPoint(0));
+    play(2);
+    EXPECT_TRUE(trigger("Found card")->m_popupShown);
+    const float atWindow = suspicion();
+    EXPECT_LT(atWindow, 20.f) << "a quick visit to the window stays quiet";
+
+    // Laid on her pillow: the doll's challenges, the major objective, bedtime.
+    letGo();
+    place(doll, where("Bed") + core::vector3df(0, 3.4f, 2.6f));
+    EXPECT_TRUE(challengeTicked("Doll in her bed"));
+    EXPECT_TRUE(challengeTicked("Not a peep"));
+    EXPECT_TRUE(majorComplete(2)) << "\"Doll\" is major objective 2";
+    EXPECT_FALSE(doll->m_isGold);
+    EXPECT_TRUE(object("Star sticker")->m_isActive);
+    for (const char* bubble : {"Bubble 1", "Bubble 2", "Bubble 3"})
+        EXPECT_FALSE(object(bubble)->m_isActive) << bubble << " popped at bedtime";
+    EXPECT_FALSE(lm->m_transitionChangesLevel);
+    playUntil([&] { return !lm->m_fadingOut && !lm->m_fadingIn; }, 300);
+
+    // The ball and the drum into the toy box.
+    EXPECT_FALSE(challengeTicked("Toys in the box"));
+    place(object("Ball"), where("Toy box") + core::vector3df(-1.2f, 1.5f, 0));
+    place(object("Drum"), where("Toy box") + core::vector3df(1.3f, 1.5f, 0));
+    EXPECT_TRUE(challengeTicked("Toys in the box"));
+
+    // A foot on the red button sends the train round its track.
+    PhysicsObject* train = object("Toy train");
+    const core::vector3df trainStart = train->getAbsolutePosition();
+    ASSERT_TRUE(carryBodyTo(8.f, -13.2f));
+    play(60);
+    EXPECT_TRUE(challengeTicked("All aboard"));
+    EXPECT_TRUE(train->m_bodyDesc->m_isKinematic);
+    EXPECT_GT(train->getAbsolutePosition().getDistanceFrom(trainStart), 1.f);
+    const core::vector3df running = train->getAbsolutePosition();
+    play(30);
+    EXPECT_GT(train->getAbsolutePosition().getDistanceFrom(running), 0.5f) << "and keeps going";
+    EXPECT_NEAR(train->getAbsolutePosition().getDistanceFrom(where("Train track")), 3.5f, 0.6f) << "on its track";
+
+    // The east door ends the level into the dining room, through the cut scene.
+    ASSERT_TRUE(carryBodyTo(15.5f, 2.f));
+    playUntil([&] { return lm->m_fadingOut; }, 120);
+    ASSERT_TRUE(lm->m_fadingOut) << "the door answers once the doll sleeps";
+    EXPECT_STREQ("Content/Videos/ToDiningRoom.ogg", lm->m_levelInfo->m_transitionContent->m_videoFileName.c_str());
+    playUntil([&] { return lm->m_showingTransitionContent; }, 120);
+    ASSERT_TRUE(lm->m_showingTransitionContent);
+    playUntil([&] { return !lm->m_showingTransitionContent; }, 60 * 10);
+    EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4DiningGL.irr"));
+}
+
+TEST_F(KidsRoom, TheDoorStaysShutWhileTheDollIsLost)
+{
+    play(4 + 5 * 60);
+    ASSERT_TRUE(carryBodyTo(15.5f, 2.f));
+    play(90);
+    EXPECT_FALSE(lm->m_fadingOut);
+    EXPECT_FALSE(trigger("Way to the dining room")->m_startMet);
+}
+
+TEST_F(KidsRoom, LingeringAtTheWindowLosesTheLevel)
+{
+    play(4 + 5 * 60);
+    ASSERT_TRUE(carryBodyTo(-14.f, -1.f));
+    const int steps = playUntil([&] { return suspicion() > 60.f; }, 60 * 60);
+    EXPECT_GT(steps, 60 * 20) << "three points every second and a half";
+    play(3);
+    EXPECT_TRUE(trigger("Suspicion warning")->m_popupShown);
+    // At 100 the neighbours call the owners: the level ends on the failure screen.
+    playUntil([&] { return lm->m_fadingOut; }, 60 * 60);
+    ASSERT_TRUE(lm->m_fadingOut);
+    playUntil([&] { return !screens.switches.empty(); }, 60 * 10);
+    ASSERT_FALSE(screens.switches.empty());
+    EXPECT_EQ(SCREEN_YOU_LOSE, screens.switches.back());
+}
+
+TEST_F(KidsRoom, MarblesThrowTheBodyOverAndTheMatWobblesIt)
+{
+    play(4 + 5 * 60);
+    const float standing = torso().y;
+    ASSERT_TRUE(carryBodyTo(-6.f, -6.f));
+    play(90);
+    EXPECT_TRUE(trigger("Wobbly mat")->m_condMet);
+    EXPECT_LT(torso().y, standing - 0.5f) << "on the mat the legs lose their upright pull and the body sags";
+    ASSERT_TRUE(carryBodyTo(10.5f, -3.f));
+    playUntil([&] { return legs()->m_falling; }, 120);
+    EXPECT_TRUE(legs()->m_falling);
+    play(3);
+    EXPECT_TRUE(trigger("Marbles card")->m_popupShown);
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// The dining room: set the table for the anniversary dinner (major objective
+// "Dining"). Entering it saves the game. Plates, glasses and the candle come
+// from the serving trolley and settle on their places; the newspaper must go;
+// the photo frame plays the couple's pictures; a swing door leads to the hall.
+#include "Levels.h"
+
+namespace lvl {
+
+namespace {
+
+const char* const Cards = "Content/Screens/Popups/";
+const char* const Next = "Content/Levels/L4Finale.irr";
+const char* const CutScene = "Content/Videos/ToFrontHall.ogg";
+const char* const Chairs = "Content/Levels/Sub/L4TableChairs.irr";
+
+// Objects 1-99, triggers 100-199, emitters 200-299.
+enum {
+    PlateSouth = 1, PlateNorth, GlassSouth, GlassNorth, Candle, Newspaper, Teapot,
+    CandleFlame = 200, Dust,
+    WelcomeCard = 101, SavedCard, GlassCard, EscCard,
+    // Each thing to set out: let go of on its place, settled on its mark, glowing no more.
+    Places = 110,
+    PlatesSet = 160, Checkpoint, GlassesSet, CandleLit, TableCleared, SetQuietly, DiningDone, TableSetCard,
+    WindowWatch = 170, MusicWindow, MusicTable, MusicRoom, Warning, China, WayOut = 180
+};
+
+}
+
+// The two chairs at the table's ends, centred on the table: a sub-level of the dining room.
+Scene tableChairs()
+{
+    Scene s;
+    s.file = Chairs;
+    s.comment = "The two chairs at the dining table's ends, centred on the table: a sub-level of the dining room.";
+    Physics chair = looseBody("Chair", Bound::Convex, SoundMaterial::Wood, 20.f, 6.f);
+    s.add(physicsObject(at("West chair", -1, onTop("Chair", -9.2f, 0, 0), {0, -90, 0}), chair));
+    s.add(physicsObject(at("East chair", -1, onTop("Chair", 9.2f, 0, 0), {0, 90, 0}), chair));
+    return s;
+}
+
+Scene diningRoom()
+{
+    Scene s;
+    s.file = "Content/Levels/L4DiningGL.irr";
+    s.comment = "The dining room: set the table for the anniversary dinner. Entering it saves the game.";
+
+    LevelInfo info;
+    info.spawn = {-14, 1, -11};
+    info.shadowLightPosition = {80, 400, -60};
+    info.objectives = {{"Plates in their places", "One plate on each place mat."},
+                       {"Glasses by the plates", "A wine glass on each coaster. Gently!"},
+                       {"Light the candle", "The candlestick goes in the middle of the table."},
+                       {"Clear the table", "The newspaper does not belong on a set table."},
+                       {"Quietly", "Set the table before suspicion reaches 30."}};
+    info.nextLevel = Next;
+    info.videoFile = CutScene;
+    info.videoClip = "to the front hall";
+    s.add(levelInfo("Dining room start", info));
+
+    // ---- the room
+    s.add(physicsObject(at("Floor", -1, {}), staticBody("DiningFloor", Bound::Mesh, SoundMaterial::Wood)));
+    s.add(physicsObject(at("Walls", -1, {}), staticBody("DiningWalls", Bound::Mesh, SoundMaterial::Hard)));
+    // The swing door to the front hall opens either way.
+    Physics swing = looseBody("SwingDoor", Bound::Box, SoundMaterial::Wood, 8.f, 0.f);
+    swing.ifHeight = Respawn::No;
+    Door both;
+    both.bothWays = true;
+    s.add(door(at("Swing door", -1, {20.5f, 4.02f, 0}, {0, 90, 0}), swing, both));
+
+    // ---- furniture
+    const Vec3 table = onTop("DiningTable", 0, 0, 2);
+    s.add(physicsObject(at("Table", -1, table), staticBody("DiningTable", Bound::Mesh, SoundMaterial::Wood)));
+    const float tableTop = size("DiningTable").y;
+    const Vec3 sideboard = onTop("Sideboard", 0, 0, 14.2f);
+    s.add(physicsObject(at("Sideboard", -1, sideboard), staticBody("Sideboard", Bound::Box, SoundMaterial::Wood)));
+    const float sideboardTop = size("Sideboard").y;
+    s.add(physicsObject(at("Magazine rack", -1, onTop("MagazineRack", -17.5f, 0, 8)),
+                        staticBody("MagazineRack", Bound::Box, SoundMaterial::Wood)));
+    // The serving trolley carries what the table needs.
+    const Vec3 trolley = onTop("ServingTrolley", -2, 0, 10.5f);
+    s.add(physicsObject(at("Serving trolley", -1, trolley), staticBody("ServingTrolley", Bound::Mesh, SoundMaterial::Wood)));
+    const float trolleyTop = 1.3f;
+    // The chairs at the table's ends come from a sub-level.
+    s.add(subLevel(at("Table chairs", -1, {0, 0, 2}), Chairs));
+    // The photo frame plays the couple's pictures on its screen.
+    Physics frame;
+    frame.mesh = model("PictureFrame");
+    frame.bound = Bound::None;
+    frame.castShadow = false;
+    s.add(physicsObject(at("Photo frame", -1, {0, 8, 15.85f}), frame));
+    Video photos;
+    photos.file = "Content/Videos/PhotoFrame.ogg";
+    photos.clip = "photo frame";
+    photos.scale = "Power of Two Up";
+    Place screen = at("Photo screen", -1, {0, 8, 15.9f});
+    screen.scale = {5, 3.5f, 0.1f};
+    s.add(video(screen, photos));
+    // The best china on the sideboard: it shatters if it flies; a zone round it hears a knock.
+    Physics pot = looseBody("Teapot", Bound::Convex, SoundMaterial::Glass, 1.5f, 0.f);
+    Breakable china;
+    s.add(breakable(at("Teapot", Teapot, onTop("Teapot", -4.1f, sideboardTop, 14.2f)), pot, china));
+
+    // Places on the table: a mat or coaster shows where each thing goes, a marker where it settles.
+    const struct Place3 {
+        const char* thing;
+        int id;
+        float x, z;
+        const char* model;
+        const char* mat;
+    } places[] = {{"Plate south", PlateSouth, -3.f, -0.4f, "Plate", "Placemat"},
+                  {"Plate north", PlateNorth, 3.f, 4.4f, "Plate", "Placemat"},
+                  {"Glass south", GlassSouth, -1.f, -0.6f, "WineGlass", "Coaster"},
+                  {"Glass north", GlassNorth, 1.f, 4.6f, "WineGlass", "Coaster"},
+                  {"Candlestick", Candle, 0.f, 2.f, "DinnerCandle", nullptr}};
+    Physics flat;
+    flat.bound = Bound::None;
+    flat.castShadow = false;
+    for (const Place3& p : places) {
+        if (p.mat) {
+            flat.mesh = model(p.mat);
+            s.add(physicsObject(at(std::string(p.mat) + " " + (p.x < 0 ? "south" : "north"), -1,
+                                   onTop(p.mat, p.x, tableTop, p.z)),
+                                flat));
+        }
+        s.add(marker(at(std::string(p.thing) + " place", -1, onTop(p.model, p.x, tableTop + 0.02f, p.z))));
+    }
+
+    // ---- the things to set out, on the trolley; they glow until they are in place
+    const struct Thing {
+        const char* name;
+        int id;
+        const char* model;
+        SoundMaterial material;
+        float mass, suspicion, x, z;
+    } things[] = {{"Plate south", PlateSouth, "Plate", SoundMaterial::Glass, 1.f, 3.f, -4.3f, 10.5f},
+                  {"Plate north", PlateNorth, "Plate", SoundMaterial::Glass, 1.f, 3.f, -2.2f, 10.5f},
+                  {"Glass south", GlassSouth, "WineGlass", SoundMaterial::Glass, 0.4f, 5.f, 0.f, 10.f},
+                  {"Glass north", GlassNorth, "WineGlass", SoundMaterial::Glass, 0.4f, 5.f, 0.9f, 10.f},
+                  {"Candlestick", Candle, "DinnerCandle", SoundMaterial::Metal, 1.2f, 4.f, 0.4f, 11.1f}};
+    for (const Thing& t : things) {
+        Physics body = goalBody(t.model, Bound::Convex, t.material, t.mass);
+        body.gold = true;
+        body.suspicion = t.suspicion;
+        body.transparent = std::string(t.model) == "WineGlass";
+        s.add(physicsObject(at(t.name, t.id, onTop(t.model, t.x, trolleyTop, t.z)), body));
+    }
+    // Yesterday's paper on the table; when it is lost it comes back in the magazine rack.
+    Physics paper = goalBody("Newspaper", Bound::Box, SoundMaterial::Soft, 0.5f);
+    paper.suspicion = 1.f;
+    paper.respawnOverride = onTop("Newspaper", -17.5f, size("MagazineRack").y, 8);
+    paper.ifOffscreen = Respawn::JumpToPosition;
+    paper.secondsOffscreen = 600.f;
+    s.add(physicsObject(at("Newspaper", Newspaper, onTop("Newspaper", 4.5f, tableTop, 1.f), {0, 20, 0}), paper));
+
+    Particles flame;
+    flame.condition = "On Trigger Cond Met";
+    flame.triggerId = Places + 4 * 10 + 1;
+    flame.blend = "Additive";
+    flame.minSize = 0.15f;
+    flame.maxSize = 0.3f;
+    flame.minPerSecond = 20;
+    flame.maxPerSecond = 30;
+    flame.minColour = 0xffff8020u;
+    flame.maxColour = 0xfffff0a0u;
+    flame.minLifeMs = 300;
+    flame.maxLifeMs = 600;
+    flame.maxAngle = 8;
+    const Vec3 flameAt{0, tableTop + size("DinnerCandle").y + 0.15f, 2};
+    s.add(particles(at("Candle flame", CandleFlame, flameAt), flame));
+    Sound lit;
+    lit.event = "Tidesound/levels/dining/candle";
+    lit.trigger = "On Trigger Condition";
+    lit.triggerId = flame.triggerId;
+    s.add(sound(at("Candle catching", -1, flameAt), lit));
+    Sound clock;
+    clock.event = "Tidesound/levels/tutorial/clock";
+    clock.looping = true;
+    clock.volume = 60.f;
+    s.add(sound(at("Mantel clock", -1, {8, 6, 15.5f}), clock));
+    Particles dust;
+    dust.emitter = "Box";
+    dust.box = {3, 2.5f, 2};
+    dust.blend = "Additive";
+    dust.minSize = 0.06f;
+    dust.maxSize = 0.12f;
+    dust.direction = {0, 0.0003f, 0};
+    dust.minPerSecond = 4;
+    dust.maxPerSecond = 8;
+    dust.minColour = 0xff3a3428u;
+    dust.maxColour = 0xff6a6048u;
+    dust.minLifeMs = 3000;
+    dust.maxLifeMs = 6000;
+    dust.maxAngle = 30;
+    s.add(particles(at("Dust in the window light", Dust, {0, 4, -12}), dust));
+
+    // ---- triggers
+    const Vec3 here;
+    const Vec3 windowAt{0, 3, -13.2f}, windowSize{10, 6, 5.6f};
+    s.add(trigger(at("Welcome card", WelcomeCard, here),
+                  delayed(once(when(Condition::Immediately)), 1.f),
+                  popup("Set the table for two. The master plan is in your notebook.",
+                        std::string(Cards) + "DiningIntro.png", 8.f)));
+    s.add(trigger(at("Esc puts the card away", EscCard, here),
+                  [] { Trigger t = when(Condition::EscPressed); t.popUpTriggerId = WelcomeCard; return t; }(),
+                  removePopup()));
+    s.add(trigger(at("Saved card", SavedCard, here),
+                  delayed(once(when(Condition::Immediately)), 10.f),
+                  popup("Your progress was saved as you came in.", std::string(Cards) + "DiningSaved.png", 5.f)));
+    s.add(trigger(at("Glass card", GlassCard, here),
+                  once(watching(Condition::ObjectGrabbed, id(GlassSouth) + "," + id(GlassNorth))),
+                  popup("Glass! Carry it gently.", std::string(Cards) + "DiningGlass.png", 5.f)));
+
+    // Each thing lowered onto its place is let go, settles on its mark and stops glowing.
+    int settle[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        const Place3& p = places[i];
+        const int base = Places + 10 * i;
+        const bool plate = std::string(p.model) == "Plate";
+        const Vec3 zoneAt{p.x, tableTop + 0.9f, p.z};
+        const Vec3 zoneSize = plate ? Vec3{2.6f, 1.8f, 2.6f} : Vec3{1.8f, 2.2f, 1.8f};
+        Controls letGo;
+        letGo.grabbing = "Enable";
+        letGo.forceRelease = true;
+        s.add(trigger(zone(std::string("Set down: ") + p.thing, base, zoneAt, zoneSize),
+                      once(watching(Condition::ObjectInside, id(p.id))), toggleControls(letGo)));
+        Trigger settled = once(watching(Condition::ObjectInside, id(p.id)));
+        settled.delay = 0.6f;
+        s.add(trigger(zone(std::string("Settle: ") + p.thing, base + 1, zoneAt, zoneSize), settled,
+                      moveObject(p.thing, std::string(p.thing) + " place")));
+        s.add(trigger(at(std::string("In place: ") + p.thing, base + 2, here), once(after(id(base + 1))),
+                      setNormal(p.thing)));
+        settle[i] = base + 1;
+    }
+    const std::string plates = id(settle[0]) + " && " + id(settle[1]);
+    const std::string glasses = id(settle[2]) + " && " + id(settle[3]);
+
+    // The master plan's ticks.
+    s.add(trigger(at("Plates set", PlatesSet, here), once(after(plates)), challenge("Plates in their places")));
+    s.add(trigger(at("Checkpoint: plates", Checkpoint, here), once(after(plates)), checkpoint(0, {-8, 1, -5})));
+    s.add(trigger(at("Glasses set", GlassesSet, here), once(after(glasses)), challenge("Glasses by the plates")));
+    s.add(trigger(at("Candle lit", CandleLit, here), once(after(id(settle[4]))), challenge("Light the candle")));
+    s.add(trigger(zone("Table cleared", TableCleared, {0, tableTop + 0.6f, 2}, {14.2f, 1.2f, 7.2f}),
+                  once(watching(Condition::ObjectOutside, id(Newspaper))), challenge("Clear the table")));
+    const std::string all = id(PlatesSet) + " && " + id(GlassesSet) + " && " + id(CandleLit) + " && " + id(TableCleared);
+    Trigger quietly = once(after(all));
+    quietly.startOnSuspicion = true;
+    quietly.suspicionGreater = false;
+    quietly.suspicionAmount = 30.f;
+    s.add(trigger(at("Set quietly", SetQuietly, here), quietly, challenge("Quietly")));
+    s.add(trigger(at("Dining objective", DiningDone, here), once(after(all)), majorObjective("Dining")));
+    Trigger tableSet = once(when(Condition::MajorObjectiveComplete));
+    tableSet.majorObjective = "Dining";
+    s.add(trigger(at("Table set card", TableSetCard, here), tableSet,
+                  popup("The table is set! The front hall is through the swing door.",
+                        std::string(Cards) + "DiningDone.png", 7.f)));
+
+    // The china heard when bumped, the lane window, the music by area, a warning.
+    s.add(trigger(zone("China on the sideboard", China, {-4.1f, sideboardTop + 0.8f, 14.2f}, {2.4f, 2.f, 2.4f}),
+                  when(Condition::PlayerCollide), addSuspicion(5.f, 3.f)));
+    s.add(trigger(zone("Neighbours see the window", WindowWatch, windowAt, windowSize), when(Condition::PlayerCollide),
+                  addSuspicion(2.f, 2.f)));
+    s.add(trigger(zone("Music: at the window", MusicWindow, windowAt, windowSize), when(Condition::PlayerCollide),
+                  musicArea(2.f)));
+    s.add(trigger(zone("Music: by the table", MusicTable, {0, 2.5f, 2}, {20, 5, 14}), when(Condition::PlayerCollide),
+                  musicArea(3.f)));
+    s.add(trigger(at("Music: in the room", MusicRoom, here), after("!" + id(MusicWindow) + " && !" + id(MusicTable)),
+                  musicArea(1.f)));
+    Trigger warning = when(Condition::Immediately);
+    warning.startOnSuspicion = true;
+    warning.suspicionAmount = 60.f;
+    s.add(trigger(at("Suspicion warning", Warning, here), warning,
+                  popup("Too loud! Someone across the lane is looking.", std::string(Cards) + "DiningCareful.png", 5.f)));
+
+    // Through the swing door, once the table is set, to the front hall.
+    Trigger way = after(id(DiningDone), Condition::PlayerCollide);
+    way.delay = 0.5f;
+    way.resetTimerIfUnmet = true;
+    s.add(trigger(zone("Way to the hall", WayOut, {24, 2.5f, 0}, {3, 5, 7}), way,
+                  endLevel(Next, CutScene, "to the front hall")));
+    return s;
+}
+
+}
