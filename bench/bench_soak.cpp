@@ -170,7 +170,8 @@ int main(int argc, char** argv)
     bool warm = false;
     size_t next = 0;
     int round = 0;
-    while (!warm || (bench::nowMs() - t0) / 1000.0 < seconds) {
+    // Whole rounds only, so the end is measured in the same level as the start.
+    while (!warm || next != 0 || (bench::nowMs() - t0) / 1000.0 < seconds) {
         // A visit: play, restart (from the start, then from the last checkpoint), play, change level.
         play(gui, StepsPerVisit);
         lm->restartLevel(round % 2 == 0);
