@@ -220,8 +220,6 @@ void NxPhysicsSDK::releaseScene(NxScene& scene)
 
 // ---------------------------------------------------------------- scene data
 
-static void afterRigidStep(btDynamicsWorld* world, btScalar);
-
 NxSceneData::NxSceneData()
 {
     config = new btSoftBodyRigidBodyCollisionConfiguration();
@@ -231,7 +229,6 @@ NxSceneData::NxSceneData()
     world = new btSoftRigidDynamicsWorld(dispatcher, broadphase, solver, config);
     // Resting bodies do not bounce; faster impacts do.
     world->getSolverInfo().m_restitutionVelocityThreshold = 2.f;
-    world->setInternalTickCallback(&afterRigidStep, this, false);
     worldInfo.m_broadphase = broadphase;
     worldInfo.m_dispatcher = dispatcher;
     worldInfo.m_sparsesdf.Initialize();
@@ -497,6 +494,7 @@ void NxSceneData::subStep(NxU32 index, NxU32 count)
     for (NxJoint* j : joints)
         if (j->m_d->hasSprings)
             applyJointSprings(j->m_d, dt);
+    carryPinnedParticles();
     for (NxSoftBody* s : softBodies) {
         NxSoftBodyData* sd = s->m_d;
         btVector3 acc = sd->externalAcceleration;
@@ -506,49 +504,26 @@ void NxSceneData::subStep(NxU32 index, NxU32 count)
             sd->body->addVelocity(acc * dt);
     }
     world->stepSimulation(dt, 0, dt);
-    scaleAttachmentPull();
     scanContacts();
 }
 
-static void afterRigidStep(btDynamicsWorld* world, btScalar)
+// Weak attachments (response below 1) are one-way pins. Bullet's anchors share
+// each correction by the masses, so a particle tied to a light body hardly
+// followed it (the soft legs slid off the torso and sagged to the floor), and a
+// share of a heavy soft body's pull handed to a light body in one go each step
+// swings it off. A pinned particle has no mass, so nothing in the soft body
+// moves it, and it is carried with its body before each sub-step.
+void NxSceneData::carryPinnedParticles()
 {
-    static_cast<NxSceneData*>(world->getWorldUserInfo())->noteAttachedVelocities();
-}
-
-// Bullet's anchors pull the particle and the body alike; a soft body whose
-// attachments answer weakly (response below 1) hands the body only that share
-// of its pull, so heavy soft legs do not drag down the light torso they hang from.
-void NxSceneData::noteAttachedVelocities()
-{
-    attachedVelocities.clear();
     for (NxSoftBody* s : softBodies) {
-        const btScalar response = s->m_d->attachmentResponse;
-        if (response >= 1)
-            continue;
-        const btSoftBody* sb = s->m_d->body;
-        for (int i = 0; i < sb->m_anchors.size(); ++i) {
-            btRigidBody* body = sb->m_anchors[i].m_body;
-            if (!body || body->isStaticOrKinematicObject())
-                continue;
-            bool known = false;
-            for (AttachedVelocity& v : attachedVelocities)
-                if (v.body == body) {
-                    v.response = btMax(v.response, response);
-                    known = true;
-                }
-            if (!known)
-                attachedVelocities.push_back({body, response, body->getLinearVelocity(), body->getAngularVelocity()});
+        btSoftBody* sb = s->m_d->body;
+        for (const NxSoftBodyData::Pin& pin : s->m_d->pins) {
+            const btRigidBody* body = NxKit::data(pin.actor)->body;
+            btSoftBody::Node& node = sb->m_nodes[pin.node];
+            node.m_x = body->getWorldTransform() * pin.local;
+            node.m_v = body->getVelocityInLocalPoint(node.m_x - body->getCenterOfMassPosition());
         }
     }
-}
-
-void NxSceneData::scaleAttachmentPull()
-{
-    for (const AttachedVelocity& v : attachedVelocities) {
-        v.body->setLinearVelocity(v.linear + (v.body->getLinearVelocity() - v.linear) * v.response);
-        v.body->setAngularVelocity(v.angular + (v.body->getAngularVelocity() - v.angular) * v.response);
-    }
-    attachedVelocities.clear();
 }
 
 // Walks the manifolds after a sub-step: start of touch for reported actor-group
