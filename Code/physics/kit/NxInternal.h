@@ -40,7 +40,8 @@ enum ObjectKind { KIND_ACTOR = 1, KIND_SOFT = 2 };
 // Sub-step length and the most sub-steps one fetch runs.
 const btScalar kFixedStep = btScalar(1.0 / 60.0);
 
-// Keeps released handles alive (and inert) until the process ends.
+// Keeps released handles alive (and inert) until the release of the scene after
+// theirs; scenes themselves until the process ends.
 void bury(NxActor* a);
 void bury(NxJoint* j);
 void bury(NxSoftBody* s);
@@ -254,6 +255,11 @@ struct NxKit {
     static NxSoftBodyData* data(const NxSoftBody* s) { return s->m_d; }
     static NxJointData* data(const NxJoint* j) { return j->m_d; }
     static NxVec3& dims(NxShape* s) { return s->m_dims; }
+    static NxU32 generation(const NxActor* a) { return a->m_generation; }
+    static NxU32 generation(const NxJoint* j) { return j->m_generation; }
+    static NxU32 generation(const NxSoftBody* s) { return s->m_generation; }
+    static NxU32 generation(const NxScene* s) { return s->m_generation; }
+    static NxU32 generation(const NxShape* s) { return s->m_actor->m_generation; }
 };
 
 struct NxSceneData {

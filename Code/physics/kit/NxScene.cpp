@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <map>
 #include <memory>
 
 using namespace nxkit;
@@ -20,12 +22,20 @@ static const btScalar kTouchOut = btScalar(0.02);
 // ---------------------------------------------------------------- graveyard
 
 namespace {
-struct Graveyard {
+// Released handles stay readable (and inert) for a while, so code that still holds
+// one releases it harmlessly. Handles of a released scene are kept through the
+// next scene's release too, then freed: a level change would otherwise keep every
+// handle of every level played.
+struct Tombs {
     std::vector<std::unique_ptr<NxActor>> actors;
     std::vector<std::unique_ptr<NxJoint>> joints;
     std::vector<std::unique_ptr<NxSoftBody>> softBodies;
-    std::vector<std::unique_ptr<NxScene>> scenes;
     std::vector<std::unique_ptr<NxShape>> shapes;
+};
+struct Graveyard {
+    std::map<NxU32, Tombs> byGeneration;
+    std::vector<std::unique_ptr<NxScene>> scenes; // small, and held longest by callers
+    std::deque<NxU32> released;                   // generations of released scenes, oldest first
 };
 Graveyard& graveyard()
 {
@@ -36,11 +46,20 @@ NxU32 g_nextGeneration = 1;
 }
 
 namespace nxkit {
-void bury(NxActor* a) { graveyard().actors.emplace_back(a); }
-void bury(NxJoint* j) { graveyard().joints.emplace_back(j); }
-void bury(NxSoftBody* s) { graveyard().softBodies.emplace_back(s); }
-void bury(NxScene* s) { graveyard().scenes.emplace_back(s); }
-void bury(NxShape* s) { graveyard().shapes.emplace_back(s); }
+void bury(NxActor* a) { graveyard().byGeneration[NxKit::generation(a)].actors.emplace_back(a); }
+void bury(NxJoint* j) { graveyard().byGeneration[NxKit::generation(j)].joints.emplace_back(j); }
+void bury(NxSoftBody* s) { graveyard().byGeneration[NxKit::generation(s)].softBodies.emplace_back(s); }
+void bury(NxShape* s) { graveyard().byGeneration[NxKit::generation(s)].shapes.emplace_back(s); }
+void bury(NxScene* s)
+{
+    Graveyard& g = graveyard();
+    g.scenes.emplace_back(s);
+    g.released.push_back(NxKit::generation(s));
+    while (g.released.size() > 2) {
+        g.byGeneration.erase(g.released.front());
+        g.released.pop_front();
+    }
+}
 
 bool validTransform(const NxMat34& p)
 {
