@@ -10,6 +10,7 @@
 #include "render/EffectHandler.h"
 #include "screens/Screen.h"
 #include "screens/ScreenManager.h"
+#include "screens/Screen_Game.h"
 #include "shell/Game.h"
 #include "shell/GamepadManager.h"
 #include "shell/InputManager.h"
@@ -150,6 +151,22 @@ public:
     irr::IrrlichtDevice* device = nullptr;
     ScreenManager* screens = nullptr;
     RecSound* sound = nullptr;
+};
+
+// The game screen current, with a player whose suspicion the test raises.
+class InkTest : public ScreenTest {
+protected:
+    Screen_Game* gameScreen = nullptr;
+    FakeBody* body = nullptr;
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        body = addPlayer();
+        screens->switchScreen(SCREEN_GAME);
+        gameScreen = screenAs<Screen_Game>(SCREEN_GAME);
+        step();
+        sound->played.clear();
+    }
 };
 
 }
