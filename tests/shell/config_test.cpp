@@ -153,6 +153,73 @@ TEST_F(ConfigTest, CompleteFileIsReadAsItIs)
     EXPECT_EQ(a->getAttributeAsInt("ShaderLevel"), 2);
 }
 
+// The text in a wider encoding, as an editor saving "Unicode" writes it: the
+// byte-order mark first, then every character in `width` bytes.
+std::string encoded(const std::string& text, int width, bool bigEndian)
+{
+    std::string out;
+    auto put = [&](unsigned c) {
+        for (int i = 0; i < width; ++i)
+            out += char((c >> (8 * (bigEndian ? width - 1 - i : i))) & 0xff);
+    };
+    put(0xFEFF);
+    for (unsigned char c : text)
+        put(c);
+    return out;
+}
+
+// The settings file in every wide encoding the XML reader knows: read whole when
+// it is good, even with a zero character in a comment; refused when cut off
+// inside a tag. The reader turns a big-endian text around only up to its first
+// zero: the rest, the guard's closing marks with it, once came out as other
+// characters, and the reader ran off the end of its text.
+TEST_F(ConfigTest, WideEncodingsAreReadWholeOrRefused)
+{
+    const struct {
+        const char* what;
+        int width;
+        bool bigEndian;
+    } encodings[] = {
+        {"UTF-16 little-endian", 2, false},
+        {"UTF-16 big-endian", 2, true},
+        {"UTF-32 little-endian", 4, false},
+        {"UTF-32 big-endian", 4, true},
+    };
+    const std::string cutOff =
+        "<?xml version=\"1.0\"?>\n<Game>\n" + fullBody().substr(0, 80) + "value=\"<<<G" + std::string(1, '\0') + "<<<<<<";
+    const std::string zeroInComment = "<!-- " + std::string(1, '\0') + " -->\n";
+    for (const auto& e : encodings) {
+        SCOPED_TRACE(e.what);
+        for (const std::string& body : {fullBody(), zeroInComment + fullBody()}) {
+            dir.write("config.xml", encoded(configXml(body), e.width, e.bigEndian));
+            Config good;
+            ASSERT_TRUE(good.load());
+            EXPECT_EQ(good.m_attributes->getAttributeAsInt("ScreenWidth"), 1280);
+            EXPECT_FLOAT_EQ(good.m_attributes->getAttributeAsFloat("SFXVolume"), 0.5f);
+            EXPECT_EQ(good.m_attributes->getAttributeAsInt("ShaderLevel"), 2);
+        }
+
+        dir.write("config.xml", encoded(cutOff, e.width, e.bigEndian));
+        Config broken;
+        EXPECT_FALSE(broken.load());
+        EXPECT_TRUE(hasDefaults(broken));
+    }
+
+    // What the settings fuzzer found, byte for byte: a big-endian text cut off
+    // inside an attribute value, with a zero character in it.
+    const unsigned char found[] = {
+        0xfe, 0xff, 0x75, 0x65, 0x3d, 0x22, 0x37, 0x36, 0x38, 0x22, 0x22, 0x2f, 0x3e, 0x0a, 0x09, 0x3c,
+        0x62, 0x6f, 0x6f, 0x6c, 0x20, 0x6e, 0x61, 0x6d, 0x65, 0x3d, 0x22, 0x46, 0x75, 0x6c, 0x6c, 0x73,
+        0x63, 0x72, 0x65, 0x65, 0x6e, 0x22, 0x20, 0x76, 0x61, 0x6c, 0x75, 0x65, 0x3d, 0x22, 0x3c, 0x3c,
+        0x3c, 0x3c, 0x3c, 0x47, 0x00, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c,
+        0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c, 0x3c,
+        0x3c, 0x3c, 0x74, 0x72, 0x74, 0x8e, 0x8a, 0xbe, 0xf7, 0x00, 0x04, 0x00, 0x00};
+    dir.write("config.xml", std::string(reinterpret_cast<const char*>(found), sizeof found));
+    Config config;
+    EXPECT_FALSE(config.load());
+    EXPECT_TRUE(hasDefaults(config));
+}
+
 TEST_F(ConfigTest, MissingFullscreenIsAcceptedAndStaysMissing)
 {
     dir.write("config.xml", configXml(fullBody("Fullscreen")));

@@ -42,7 +42,7 @@ template <class At> bool hasTooShortDeclaration(size_t length, At at)
 // The engine's XML reader runs past the end of its text on some broken files (an
 // unclosed tag, comment or declaration: it looks for the closing '>' without
 // checking for the end). Hand it a copy that ends in enough '>' to stop every such
-// search, framed by line breaks, in the file's own character encoding. A file the
+// search, framed by line breaks, in the file's own character width. A file the
 // reader cannot read safely even so gives no copy.
 io::IReadFile* guardedCopy(io::IFileSystem* fs, io::IReadFile* file)
 {
@@ -71,9 +71,17 @@ io::IReadFile* guardedCopy(io::IFileSystem* fs, io::IReadFile* file)
     for (u8 c : data)
         opens += (c == '<');
     data.resize((data.size() + unit - 1) / unit * unit, 0);
+    // The reader turns a big-endian text around only up to its first zero
+    // character and reads the rest as it lies, where our closing '>' would be
+    // other characters. Turned around here, the text reaches it as a
+    // little-endian one it takes whole.
+    if (bigEndian) {
+        for (size_t i = 0; i < data.size(); i += unit)
+            std::reverse(data.begin() + long(i), data.begin() + long(i + unit));
+    }
     auto put = [&](u8 c) {
         for (u32 i = 0; i < unit; ++i)
-            data.push_back(u8((bigEndian ? i == unit - 1 : i == 0) ? c : 0));
+            data.push_back(i == 0 ? c : 0);
     };
     put('\n');
     for (size_t i = 0; i <= opens; ++i)
@@ -83,7 +91,7 @@ io::IReadFile* guardedCopy(io::IFileSystem* fs, io::IReadFile* file)
     auto at = [&](size_t i) -> u32 {
         u32 c = 0;
         for (u32 k = 0; k < unit && (i + 1) * unit <= data.size(); ++k)
-            c |= u32(data[i * unit + k]) << (8 * (bigEndian ? unit - 1 - k : k));
+            c |= u32(data[i * unit + k]) << (8 * k);
         return c;
     };
     if (hasTooShortDeclaration(data.size() / unit, at))
