@@ -58,10 +58,8 @@ Scene diningRoom()
     s.add(levelInfo("Dining room start", info));
 
     // ---- the room
-    // Floor and walls as solid hulls, one per box: a body flung against them is
-    // pushed back out, where a surface would let it through.
-    s.add(physicsObject(at("Floor", -1, {}), staticBody("DiningFloor", Bound::Convex, SoundMaterial::Wood)));
-    s.add(physicsObject(at("Walls", -1, {}), staticBody("DiningWalls", Bound::Convex, SoundMaterial::Hard)));
+    s.add(physicsObject(at("Floor", -1, {}), staticBody("DiningFloor", Bound::Mesh, SoundMaterial::Wood)));
+    s.add(physicsObject(at("Walls", -1, {}), staticBody("DiningWalls", Bound::Mesh, SoundMaterial::Hard)));
     // The swing door to the front hall opens either way.
     Physics swing = looseBody("SwingDoor", Bound::Box, SoundMaterial::Wood, 8.f, 0.f);
     swing.ifHeight = Respawn::No;

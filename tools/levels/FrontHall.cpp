@@ -43,10 +43,8 @@ Scene frontHall()
     s.add(levelInfo("Front hall start", info));
 
     // ---- the hall
-    // Floor and walls as solid hulls, one per box: a body flung against them is
-    // pushed back out, where a surface would let it through.
-    s.add(physicsObject(at("Floor", -1, {}), staticBody("HallFloor", Bound::Convex, SoundMaterial::Hard)));
-    s.add(physicsObject(at("Walls", -1, {}), staticBody("HallWalls", Bound::Convex, SoundMaterial::Hard)));
+    s.add(physicsObject(at("Floor", -1, {}), staticBody("HallFloor", Bound::Mesh, SoundMaterial::Hard)));
+    s.add(physicsObject(at("Walls", -1, {}), staticBody("HallWalls", Bound::Mesh, SoundMaterial::Hard)));
     Physics flat;
     flat.mesh = model("Doormat");
     flat.bound = Bound::None;

@@ -47,10 +47,8 @@ Scene kidsRoom()
     s.add(levelInfo("Kids room start", info));
 
     // ---- the room and its furniture
-    // Floor and walls as solid hulls, one per box: a body flung against them is
-    // pushed back out, where a surface would let it through.
-    s.add(physicsObject(at("Floor", -1, {}), staticBody("KidsFloor", Bound::Convex, SoundMaterial::Wood)));
-    s.add(physicsObject(at("Walls", -1, {}), staticBody("KidsWalls", Bound::Convex, SoundMaterial::Hard)));
+    s.add(physicsObject(at("Floor", -1, {}), staticBody("KidsFloor", Bound::Mesh, SoundMaterial::Wood)));
+    s.add(physicsObject(at("Walls", -1, {}), staticBody("KidsWalls", Bound::Mesh, SoundMaterial::Hard)));
     Place rug = at("Rug", -1, onTop("Rug", 0, 0, 1));
     rug.scale = {1.75f, 1, 1.67f};
     Physics flat;
