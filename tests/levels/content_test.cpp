@@ -226,6 +226,51 @@ TEST_F(ContentTest, EveryNotebookPictureIsThere)
             expectFile(story, "a story page");
 }
 
+// Where a level leads: its info's next level and every way out its "End Level"
+// triggers take. A level's ways out all agree with its info.
+struct WaysOut {
+    core::stringc info;
+    std::vector<core::stringc> endLevels;
+};
+
+TEST_F(ContentTest, TheLevelsLeadThroughTheHouseInOrderToTheCredits)
+{
+    // The house in the order a new game plays it; the last room ends into the
+    // credits (an empty next level), which show the end scene.
+    const char* const house[] = {"Content/Levels/L0Tutorial.irr",  "Content/Levels/L1Kitchen.irr",
+                                 "Content/Levels/L2LivingRoom.irr", "Content/Levels/L3KidsMain.irr",
+                                 "Content/Levels/L4DiningGL.irr",  "Content/Levels/L4Finale.irr", ""};
+    EXPECT_TRUE(LevelManager::sameLevelName(LevelManager::FirstLevel, house[0])) << "a new game starts elsewhere";
+    io::IFileSystem* fs = device->getFileSystem();
+    int rooms = 0;
+    for (size_t i = 0; i + 1 < sizeof(house) / sizeof(house[0]); ++i) {
+        SCOPED_TRACE(house[i]);
+        // A room not built yet breaks the chain only where both ends exist.
+        if (!fs->existFile(house[i]))
+            continue;
+        const bool nextBuilt = !*house[i + 1] || fs->existFile(house[i + 1]);
+        game.m_levelManager->unloadLevel(true);
+        ASSERT_TRUE(smgr->loadScene(house[i], nullptr));
+        WaysOut out;
+        for (SceneTreeIterator it; !it.End(); it.Next()) {
+            if (auto* info = dynamic_cast<LevelInfo*>(*it.m_current))
+                out.info = info->m_nextLevel;
+            auto* t = dynamic_cast<TriggerObject*>(*it.m_current);
+            if (t && t->m_eventKind == TRIGGER_END_END_LEVEL)
+                out.endLevels.push_back(static_cast<EndLevelInfo*>(t->m_eventInfo)->m_nextLevel);
+        }
+        ++rooms;
+        EXPECT_FALSE(out.endLevels.empty()) << "no way out";
+        for (const core::stringc& next : out.endLevels)
+            EXPECT_EQ(std::string(next.c_str()), std::string(out.info.c_str())) << "a way out disagrees with the info";
+        if (nextBuilt)
+            EXPECT_TRUE(LevelManager::sameLevelName(out.info, house[i + 1]))
+                << "leads to \"" << out.info.c_str() << "\" instead of \"" << house[i + 1] << "\"";
+    }
+    // From the kids' room on, the house is here: all of it leads on.
+    EXPECT_GE(rooms, 4);
+}
+
 TEST(ContentCopy, WritingIntoACopyOfTheContentLeavesTheBuiltContentAlone)
 {
     // Tests change levels in their own copy; the build's files serve every other test.

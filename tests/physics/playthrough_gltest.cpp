@@ -96,11 +96,14 @@ TEST(Playthrough, TheTutorialIsFinishedWithTheMouseAndKeyboardAlone)
     }
     ASSERT_LT(steps, 120) << "walking into the open door ends the level";
     EXPECT_TRUE(levels->m_transitionChangesLevel);
-    const int frames = d.stepWhile([&] { return game.m_player != nullptr; }, 600);
-    EXPECT_LT(frames, 600) << "the tutorial is unloaded";
-    EXPECT_TRUE(!LevelManager::sameLevelName(levels->m_currentLevel, route.level) ||
-                game.m_screenManager->m_currentState != SCREEN_GAME)
-        << "and the game goes on past it: the next level, or the end when there is none";
+    // The cut scene on the way plays out by itself.
+    const int frames = d.stepWhile(
+        [&] {
+            return LevelManager::sameLevelName(levels->m_currentLevel, route.level) &&
+                   game.m_screenManager->m_currentState == SCREEN_GAME;
+        },
+        900);
+    EXPECT_LT(frames, 900) << "the game goes on past the tutorial: the next level, or the end when there is none";
 }
 
 } // namespace
