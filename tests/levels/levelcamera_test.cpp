@@ -2,12 +2,14 @@
 // in corners, beside the table and with a low-hanging hand, the camera run
 // through the real room's walls and furniture.
 #include "LevelFixture.h"
+#include "levels/SceneTreeIterator.h"
 #include "physics/CameraManager.h"
 #include "physics/kit/NxPhysics.h"
 #include "shell/InputManager.h"
 #include "shell/MouseKeyboardManager.h"
 
 #include <cmath>
+#include <vector>
 #include <unistd.h>
 
 using namespace irr;
@@ -98,6 +100,12 @@ protected:
         for (float t = 0; t < seconds; t += Dt)
             camera->update(Dt);
     }
+    static void updateTree(scene::ISceneNode* node)
+    {
+        node->updateAbsolutePosition();
+        for (scene::ISceneNode* child : node->getChildren())
+            updateTree(child);
+    }
     bool blocked(const vector3df& from, const vector3df& to)
     {
         NxRaycastHit hit;
@@ -162,24 +170,57 @@ TEST_F(LevelCameraTest, FeetCameraKeepsTheBodyInSightAcrossTheRoom)
     }
 }
 
-TEST_F(LevelCameraTest, TurningInACornerSweepsWithoutJumps)
+TEST_F(LevelCameraTest, TurningByWallsAndCornersSweepsWithoutJumpsOrEnteringWalls)
 {
-    // Back into the south-east corner, the camera turned a full circle with A.
-    standAt({18.5f, 0, -18.5f}, {-0.7071f, 0, 0.7071f});
-    input->keys->hold(irr::KEY_KEY_A);
-    vector3df last = camera->getPosition();
-    f32 largestStep = 0.f, steepest = 0.f;
-    for (int i = 0; i < int(3.3f / Dt); ++i) { // about 2 rad/s: a full turn
-        camera->update(Dt);
-        const vector3df eye = camera->getPosition();
-        largestStep = core::max_(largestStep, eye.getDistanceFrom(last));
-        steepest = core::max_(steepest, pitchDown());
-        last = eye;
-        ASSERT_FALSE(blocked(body->getTarget(), eye)) << "step " << i;
+    // Each spot turned through a full circle and a bit by holding a turn key:
+    // about 2 rad/s, so each step turns the view by 2 degrees.
+    struct Spot {
+        const char* name;
+        vector3df feet, forward;
+        u8 key;
+    };
+    const f32 d = 0.7071f;
+    const Spot spots[] = {
+        {"south-east corner by the crates, facing out, A", {18.5f, 0, -18.5f}, {-d, 0, d}, irr::KEY_KEY_A},
+        {"south-east corner by the crates, facing out, D", {18.5f, 0, -18.5f}, {-d, 0, d}, irr::KEY_KEY_D},
+        {"north-east corner, facing the wall, A", {18.8f, 0, 18.8f}, {d, 0, d}, irr::KEY_KEY_A},
+        {"north-west corner, facing out, D", {-18.5f, 0, 18.5f}, {d, 0, -d}, irr::KEY_KEY_D},
+        {"south-west corner, facing along the wall, A", {-19, 0, -19}, {1, 0, 0}, irr::KEY_KEY_A},
+        {"back to the east wall, D", {19, 0, 0}, {-1, 0, 0}, irr::KEY_KEY_D},
+        {"west of the table, facing it, A", {1.5f, 0, 4}, {1, 0, 0}, irr::KEY_KEY_A},
+        {"between the crate corner and the wall, D", {17, 0, -12}, {-1, 0, 0}, irr::KEY_KEY_D},
+    };
+    // Every solid static thing of the room: walls, floor, table.
+    std::vector<core::aabbox3df> solids;
+    updateTree(smgr->getRootSceneNode());
+    for (SceneTreeIterator it; !it.End(); it.Next()) {
+        auto* object = dynamic_cast<PhysicsObject*>(*it.m_current);
+        if (object && object->isStatic())
+            solids.push_back(object->getTransformedBoundingBox());
     }
-    input->keys->release(irr::KEY_KEY_A);
-    EXPECT_LT(largestStep, 0.6f) << "the camera slides along the walls, it does not jump";
-    EXPECT_LT(steepest, 80.f) << "and never flips over the body";
+    ASSERT_GE(solids.size(), 6u);
+
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(s.name);
+        standAt(s.feet, s.forward);
+        input->keys->hold(s.key);
+        vector3df last = camera->getPosition();
+        f32 largestStep = 0.f, steepest = 0.f;
+        for (int i = 0; i < int(3.6f / Dt); ++i) {
+            camera->update(Dt);
+            const vector3df eye = camera->getPosition();
+            largestStep = core::max_(largestStep, eye.getDistanceFrom(last));
+            steepest = core::max_(steepest, pitchDown());
+            last = eye;
+            ASSERT_TRUE(std::fabs(eye.X) < 20.f && std::fabs(eye.Z) < 20.f) << "inside the room, step " << i;
+            for (const core::aabbox3df& solid : solids)
+                ASSERT_FALSE(solid.isPointInside(eye)) << "inside a wall or the table, step " << i;
+            ASSERT_FALSE(blocked(body->getTarget(), eye)) << "the body in sight, step " << i;
+        }
+        input->keys->release(s.key);
+        EXPECT_LT(largestStep, 0.6f) << "the camera slides along the walls, it does not jump";
+        EXPECT_LT(steepest, 75.f) << "and never flips over the body";
+    }
 }
 
 TEST_F(LevelCameraTest, ArmsCameraShowsALowHandAndWhatLiesAheadOfIt)
