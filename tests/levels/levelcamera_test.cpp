@@ -223,6 +223,51 @@ TEST_F(LevelCameraTest, TurningByWallsAndCornersSweepsWithoutJumpsOrEnteringWall
     }
 }
 
+TEST_F(LevelCameraTest, LongUnevenStepsNeverSwingTheCameraPastItsGoal)
+{
+    // A loaded machine or a stall gives steps of up to 2 s between short ones;
+    // eased over such a step the camera and its look-at point must land at
+    // most on their goals, not beyond them.
+    const f32 steps[] = {1.f / 60.f, 0.1f, 0.25f, 0.5f, 1.f, 1.6f, 0.05f, 1.9f};
+    struct Spot {
+        const char* name;
+        vector3df feet, forward;
+        bool turning, arms;
+    };
+    const Spot spots[] = {
+        {"back to the south wall, turning", {11.5f, 0, -19.2f}, {-1, 0, 0}, true, false},
+        {"south-east corner, turning", {18.5f, 0, -18.5f}, {-0.7071f, 0, 0.7071f}, true, false},
+        {"open floor, swinging back behind", {0, 0, 0}, {0, 0, 1}, false, false},
+        {"arms out by the west wall", {-18.5f, 0, 0}, {1, 0, 0}, false, true},
+    };
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(s.name);
+        standAt(s.feet, s.forward);
+        if (!s.turning && !s.arms) {
+            camera->m_forward.set(0, 0, -1); // looking the other way: the camera swings back behind
+            camera->m_manualTurn = false;
+        }
+        if (s.arms) {
+            body->mode = ITideBodyNode::MODE_ARMS;
+            body->tip = body->getPosition() + vector3df(1.8f, 0.5f, 0.4f);
+        }
+        if (s.turning)
+            input->keys->hold(irr::KEY_KEY_A);
+        for (int round = 0; round < 3; ++round)
+            for (f32 dt : steps) {
+                camera->update(dt);
+                const vector3df eye = camera->getPosition(), look = camera->m_camera->getTarget();
+                ASSERT_TRUE(std::fabs(eye.X) < 20.f && std::fabs(eye.Z) < 20.f) << "camera in the room after " << dt;
+                // It looks at the body, or at most a few units ahead of it.
+                ASSERT_LT(look.getDistanceFrom(body->getTarget()), 7.f)
+                    << "after a step of " << dt << " s: " << look.X << ", " << look.Y << ", " << look.Z;
+                ASSERT_LT(pitchDown(), 75.f) << "after a step of " << dt;
+            }
+        input->keys->release(irr::KEY_KEY_A);
+        body->mode = ITideBodyNode::MODE_FEET;
+    }
+}
+
 TEST_F(LevelCameraTest, ArmsCameraShowsALowHandAndWhatLiesAheadOfIt)
 {
     // The lone crate stands at (-3, 1, 10); the body faces it from 6 units south.
