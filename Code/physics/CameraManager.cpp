@@ -216,7 +216,9 @@ void CameraManager::updateLegsCamera(float dt)
     m_bodyForward = m_followTarget->getForward();
 
     if (!m_canMove) {
-        m_followRate += (5.f - m_followRate) * ease(5.f, dt);
+        // Short steps keep the very same arithmetic as before: the recorded
+        // play route depends on it to the last bit.
+        m_followRate = 5.f * dt < 1.f ? m_followRate + (5.f - m_followRate) * 5.f * dt : 5.f;
     } else if (m_manualTurn) {
         m_followRate = 2.f;
     } else {
