@@ -31,6 +31,13 @@ inline void leave(LevelMoves& m)
 namespace kitchen {
 const char* const Level = "Content/Levels/L1Kitchen.irr";
 const vector3df BigBowl(2, 4.4f, 10.4f), CreamPlace(4, 4.4f, 10.6f), SugarPlace(0, 4.5f, 11.3f);
+const vector3df BesideTheStove(10.5f, 4.6f, 10.6f);
+
+// The kettle lifted off the heat onto the counter beside the stove: it stops whistling.
+inline void kettleOffTheHeat(LevelMoves& m)
+{
+    ASSERT_TRUE(m.carry(m.object("Kettle"), BesideTheStove));
+}
 
 // Into the pantry by its door, which swings open before the body.
 inline void enterPantry(LevelMoves& m)

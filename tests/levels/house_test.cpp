@@ -102,7 +102,10 @@ protected:
         const int card = 75, tour = 4 + 5 * 60;
         return {{tutorial::Level, -1, card, [this] { tutorial::stackTheCrate(*this); },
                  [this] { tutorial::leave(*this); }},
-                {kitchen::Level, 0, card, [this] { kitchen::makeTheDessert(*this); },
+                {kitchen::Level, 0, card, [this] {
+                     kitchen::kettleOffTheHeat(*this);
+                     kitchen::makeTheDessert(*this);
+                 },
                  [this] { kitchen::leave(*this); }},
                 {livingroom::Level, 1, card, [this] { livingroom::readyTheSuit(*this); },
                  [this] { livingroom::leave(*this); }},

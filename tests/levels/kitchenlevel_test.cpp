@@ -77,7 +77,7 @@ TEST_F(KitchenPlay, TheKettleLiftedOffTheStoveStopsSteamingAndWhistling)
     EXPECT_GT(suspicion(), before);
     EXPECT_FALSE(challengeDone(KettleOff));
 
-    ASSERT_TRUE(carry(object("Kettle"), vector3df(13, 4.6f, 10.6f) + vector3df(-2.5f, 0, 0)));
+    kettleOffTheHeat(*this);
     EXPECT_TRUE(challengeDone(KettleOff));
     EXPECT_FALSE(trigger(KettleOnHeat)->m_condMet);
     EXPECT_EQ(steam->m_emitter->getMaxParticlesPerSecond(), 0u);
