@@ -122,20 +122,29 @@ TEST_F(KitchenPlay, LingeringInSightRaisesSuspicionAndLosesQuietly)
 }
 
 // Bumping into things gives Tidelin away: the cat's bowl glows a warning as the
-// hand comes near, and kicked anyway it clatters off and costs its suspicion.
+// hand comes near, and the first stumble over it within the warning's three
+// seconds is forgiven; kicked again after that it costs its suspicion.
 TEST_F(KitchenPlay, KickingTheCatsBowlRaisesSuspicion)
 {
     PhysicsObject* bowl = object("Cat bowl");
     ASSERT_NE(bowl, nullptr);
     const NxVec3 at = bowl->m_actor->getGlobalPosition();
     walkTo(vector3df(at.x, 0, at.z - 2.5f));
-    EXPECT_TRUE(bowl->m_isSuspicious); // the warning: for the next three seconds a touch is forgiven
+    EXPECT_TRUE(bowl->m_isSuspicious);
     step(4 * 60);
     const float before = suspicion();
     walkTo(vector3df(at.x, 0, at.z + 1.f)); // straight over it
+    EXPECT_GT((bowl->m_actor->getGlobalPosition() - at).magnitude(), 0.3f);
+    step(4 * 60);
+    // Through it once more, from where the body stopped.
+    const NxVec3 kicked = bowl->m_actor->getGlobalPosition();
+    NxVec3 through = kicked - dynamic_cast<TideBody*>(game.m_player)->m_torsoActor->getGlobalPosition();
+    through.y = 0.f;
+    through.normalize();
+    walkTo(vector3df(kicked.x + through.x, 0, kicked.z + through.z));
     // More than the kettle alone adds in that time.
     EXPECT_GE(suspicion() - before, bowl->m_suspiciousAmount);
-    EXPECT_GT((bowl->m_actor->getGlobalPosition() - at).magnitude(), 0.3f);
+    EXPECT_GT((bowl->m_actor->getGlobalPosition() - kicked).magnitude(), 0.3f);
 }
 
 }
