@@ -1,5 +1,5 @@
 // The player camera in the real tutorial room: a stand-in body placed by hand
-// in corners, beside the table and with a low-hanging hand, the camera run
+// in corners, beside the furniture and with a low-hanging hand, the camera run
 // through the real room's walls and furniture.
 #include "LevelFixture.h"
 #include "levels/SceneTreeIterator.h"
@@ -183,22 +183,25 @@ TEST_F(LevelCameraTest, TurningByWallsAndCornersSweepsWithoutJumpsOrEnteringWall
     const Spot spots[] = {
         {"south-east corner by the crates, facing out, A", {18.5f, 0, -18.5f}, {-d, 0, d}, irr::KEY_KEY_A},
         {"south-east corner by the crates, facing out, D", {18.5f, 0, -18.5f}, {-d, 0, d}, irr::KEY_KEY_D},
-        {"north-east corner, facing the wall, A", {18.8f, 0, 18.8f}, {d, 0, d}, irr::KEY_KEY_A},
         {"north-west corner, facing out, D", {-18.5f, 0, 18.5f}, {d, 0, -d}, irr::KEY_KEY_D},
         {"south-west corner, facing along the wall, A", {-19, 0, -19}, {1, 0, 0}, irr::KEY_KEY_A},
-        {"back to the east wall, D", {19, 0, 0}, {-1, 0, 0}, irr::KEY_KEY_D},
-        {"west of the table, facing it, A", {1.5f, 0, 4}, {1, 0, 0}, irr::KEY_KEY_A},
+        {"back to the east wall by the wardrobe, D", {19, 0, 1}, {-1, 0, 0}, irr::KEY_KEY_D},
+        {"between the bed and the east wall, A", {18.6f, 0, 15}, {0, 0, -1}, irr::KEY_KEY_A},
+        {"back to the north wall by the door, A", {0, 0, 18.8f}, {0, 0, -1}, irr::KEY_KEY_A},
+        {"west of the dresser, facing it, A", {1.5f, 0, 4}, {1, 0, 0}, irr::KEY_KEY_A},
         {"between the crate corner and the wall, D", {17, 0, -12}, {-1, 0, 0}, irr::KEY_KEY_D},
     };
-    // Every solid static thing of the room: walls, floor, table.
+    // Every solid static thing of the room: floor, bed, nightstands, wardrobe, dresser.
     std::vector<core::aabbox3df> solids;
     updateTree(smgr->getRootSceneNode());
     for (SceneTreeIterator it; !it.End(); it.Next()) {
         auto* object = dynamic_cast<PhysicsObject*>(*it.m_current);
-        if (object && object->isStatic())
+        // The room's shell is one object whose box holds the whole room: its
+        // walls are checked by the room's bounds below.
+        if (object && object->isStatic() && !object->getTransformedBoundingBox().isPointInside({0, 5, 0}))
             solids.push_back(object->getTransformedBoundingBox());
     }
-    ASSERT_GE(solids.size(), 6u);
+    ASSERT_GE(solids.size(), 5u);
 
     for (const Spot& s : spots) {
         SCOPED_TRACE(s.name);
@@ -214,7 +217,7 @@ TEST_F(LevelCameraTest, TurningByWallsAndCornersSweepsWithoutJumpsOrEnteringWall
             last = eye;
             ASSERT_TRUE(std::fabs(eye.X) < 20.f && std::fabs(eye.Z) < 20.f) << "inside the room, step " << i;
             for (const core::aabbox3df& solid : solids)
-                ASSERT_FALSE(solid.isPointInside(eye)) << "inside a wall or the table, step " << i;
+                ASSERT_FALSE(solid.isPointInside(eye)) << "inside the furniture, step " << i;
             ASSERT_FALSE(blocked(body->getTarget(), eye)) << "the body in sight, step " << i;
         }
         input->keys->release(s.key);
