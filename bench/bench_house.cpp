@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -124,21 +123,14 @@ private:
 };
 }
 
-// With level files as arguments, measures the tutorial and those alone (to
-// profile one level).
-int main(int argc, char** argv)
+int main()
 {
     bench::HeadlessWorld world(true, true);
     if (!world.ok())
         return 1;
     House house(world);
     std::vector<const char*> present;
-    std::vector<const char*> asked(std::begin(Levels), std::end(Levels));
-    if (argc > 1) {
-        asked.assign(1, Levels[0]);
-        asked.insert(asked.end(), argv + 1, argv + argc);
-    }
-    for (const char* level : asked)
+    for (const char* level : Levels)
         if (house.exists(level))
             present.push_back(level);
         else

@@ -2,7 +2,6 @@
 #include "PhysicsTestUtil.h"
 
 #include "physics/CollisionReport.h"
-#include "physics/kit/NxInternal.h"
 
 #include <cmath>
 
@@ -323,36 +322,6 @@ TEST_F(TriggerTest, ANodeWithTwoActorsEntersOnceAndLeavesOnce)
     EXPECT_EQ(nodeOut, 1);
     EXPECT_EQ(armsIn, 1);
     EXPECT_EQ(armsOut, 1);
-}
-
-// A zone the size of a room sinks into the walls, the furniture and other
-// zones: only what moves is reported, and those pairs are never tested at all.
-TEST_F(TriggerTest, OnlyMovingActorsAreReportedAndStaticOrTriggerPairsAreNeverTested)
-{
-    ObjectStandIn wall, crate, zone;
-    box(NxVec3(0, 0.5f, 0), NxVec3(0.2f, 0.2f, 0.2f), 0.f, ACTOR_GROUP_STATIC, &wall); // above the crate's path
-    NxActor* other = pm->CreateTrigger(vector3df(0.2f, 0, 0), vector3df(0.5f, 0.5f, 0.5f), vector3df(0, 0, 0), true);
-    ASSERT_NE(other, nullptr);
-    other->userData = static_cast<irr::scene::ISceneNode*>(&zone);
-    mover(NxVec3(-2, -0.1f, 0), NxVec3(3, 0, 0), &crate);
-    for (int i = 0; i < 40; ++i) // the crate is in the middle of the turned wall by now
-        frame(17);
-    ASSERT_FALSE(triggerNode.log.empty());
-    for (const auto& e : triggerNode.log)
-        EXPECT_EQ(e.node, &crate);
-    // Of the three pairs the broadphase finds around the trigger, one is tested.
-    int tested = 0;
-    btDispatcher* dispatcher = NxKit::data(scene())->world->getDispatcher();
-    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        const NxActor* a = static_cast<const NxActor*>(m->getBody0()->getUserPointer());
-        const NxActor* b = static_cast<const NxActor*>(m->getBody1()->getUserPointer());
-        if (a == trigger || b == trigger) {
-            ++tested;
-            EXPECT_TRUE(a->userData == &crate || b->userData == &crate);
-        }
-    }
-    EXPECT_EQ(tested, 1);
 }
 
 TEST_F(TriggerTest, ReleasingAnActorInsideLeavesNoStaleState)

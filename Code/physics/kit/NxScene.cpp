@@ -282,12 +282,6 @@ bool NxSceneData::objectsMayCollide(const btCollisionObject* a, const btCollisio
         const NxActorData* db = static_cast<NxActor*>(b->getUserPointer())->m_d;
         if ((da->actorFlags | db->actorFlags) & NX_AF_DISABLE_COLLISION)
             return false;
-        // A trigger volume only reports moving actors: against a static actor
-        // or another trigger nothing can enter or leave, and a room-sized zone
-        // sunk into the walls and the furniture would cost a deep penetration
-        // test per shape every step.
-        if ((da->hasTrigger && (!db->dynamic || db->hasTrigger)) || (db->hasTrigger && !da->dynamic))
-            return false;
         ma = da->groupMask;
         mb = db->groupMask;
     } else {
