@@ -105,24 +105,25 @@ TEST_F(KitchenPlay, LingeringInSightRaisesSuspicionAndLosesQuietly)
 // seconds is forgiven; kicked again after that it costs its suspicion.
 TEST_F(KitchenPlay, KickingTheCatsBowlRaisesSuspicion)
 {
-    // With the second plate now on the table the second kick lands inside the
-    // bowl's forgiving window, in every build alike: the route needs re-tuning.
-    GTEST_SKIP() << "the second kick is forgiven";
     PhysicsObject* bowl = object("Cat bowl");
     ASSERT_NE(bowl, nullptr);
     const NxVec3 at = bowl->m_actor->getGlobalPosition();
     walkTo(vector3df(at.x, 0, at.z - 2.5f));
     EXPECT_TRUE(bowl->m_isSuspicious);
     step(4 * 60);
-    const float before = suspicion();
     walkTo(vector3df(at.x, 0, at.z + 1.f)); // straight over it
     EXPECT_GT((bowl->m_actor->getGlobalPosition() - at).magnitude(), 0.3f);
+    // The body sways beside the bowl and may bring the warning on again: wait
+    // until its forgiving window has run out.
     step(4 * 60);
+    for (int i = 0; i < 10 * 60 && game.getTotalTime() - bowl->m_lastSuspicionTime < 3.5f; ++i)
+        step();
     // Through it once more, from where the body stopped.
     const NxVec3 kicked = bowl->m_actor->getGlobalPosition();
     NxVec3 through = kicked - dynamic_cast<TideBody*>(game.m_player)->m_torsoActor->getGlobalPosition();
     through.y = 0.f;
     through.normalize();
+    const float before = suspicion();
     walkTo(vector3df(kicked.x + through.x, 0, kicked.z + through.z));
     // More than the kettle alone adds in that time.
     EXPECT_GE(suspicion() - before, bowl->m_suspiciousAmount);
