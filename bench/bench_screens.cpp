@@ -31,19 +31,9 @@ public:
 
 int main()
 {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_screens needs a display (run it through scripts/bench)\n");
+    IrrlichtDevice* device = bench::openWindow("bench_screens");
+    if (!device)
         return 2;
-    }
-    SIrrlichtCreationParameters params;
-    params.DriverType = video::EDT_OPENGL;
-    params.WindowSize = core::dimension2du(1024, 768);
-    params.LoggingLevel = ELL_ERROR;
-    IrrlichtDevice* device = createDeviceEx(params);
-    if (!device) {
-        std::fprintf(stderr, "could not open a window\n");
-        return 1;
-    }
     game.m_device = device;
     Game::enterWorkFolder(device->getFileSystem(), true);
     game.m_screenWidth = 1024;

@@ -171,7 +171,7 @@ void continueDialog()
     img.capsule(r, b, l, b, 3.f, Dusk);
     img.capsule(l, b, l, t, 3.f, Dusk);
     tool::GlyphRenderer font;
-    if (font.open(tool::dejaVuFont(true), 24)) {
+    if (font.open(tool::dejaVuFont(true), 21)) {
         const std::string a = "Continue the saved game,";
         const std::string c = "or start a new one?";
         font.drawText(img, (img.w - font.textWidth(a)) / 2, 46, a, Ink);

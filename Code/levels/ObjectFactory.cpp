@@ -8,6 +8,8 @@
 #include "levels/SubLevelObject.h"
 #include "levels/VideoObject.h"
 #include "physics/TideBody.h"
+#include "screens/ScreenInfo.h"
+#include "screens/Screen_Object.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
 #include "triggers/TriggerObject.h"
@@ -83,9 +85,14 @@ scene::ISceneNode* ObjectFactory::addSceneNode(scene::ESCENE_NODE_TYPE type, sce
     case u32(TRIGGER_OBJECT_ID):
         node = new TriggerObject(parent, m_smgr, -1);
         break;
+    case u32(SCREEN_OBJECT_ID):
+        node = new Screen_Object(parent, m_smgr, -1);
+        break;
+    case u32(SCREEN_INFO_ID):
+        node = new ScreenInfo(parent, m_smgr, -1);
+        break;
     default:
-        // Way points and path agents make nothing; the other game types are
-        // added here as their node classes are built.
+        // Way points and path agents make nothing.
         return nullptr;
     }
     node->drop();

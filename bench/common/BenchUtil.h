@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <irrlicht.h>
 #include <vector>
 
 // Plain timed loops: each benchmark prints medians and compares against a
@@ -39,5 +41,22 @@ inline double percentile(std::vector<double> v, double p)
     std::sort(v.begin(), v.end());
     size_t i = size_t(p * double(v.size() - 1) + 0.5);
     return v[std::min(i, v.size() - 1)];
+}
+// A 1024 x 768 window for a benchmark that draws; null, after saying why, without
+// a display or when no window opens. The caller drops it.
+inline irr::IrrlichtDevice* openWindow(const char* benchName)
+{
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "%s needs a display (run it through scripts/bench)\n", benchName);
+        return nullptr;
+    }
+    irr::SIrrlichtCreationParameters params;
+    params.DriverType = irr::video::EDT_OPENGL;
+    params.WindowSize = irr::core::dimension2du(1024, 768);
+    params.LoggingLevel = irr::ELL_ERROR;
+    irr::IrrlichtDevice* device = irr::createDeviceEx(params);
+    if (!device)
+        std::fprintf(stderr, "%s: could not open a window\n", benchName);
+    return device;
 }
 }

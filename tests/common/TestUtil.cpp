@@ -89,6 +89,39 @@ int countTopLevelWindows()
     return int(count);
 }
 
+namespace {
+Display* displayOf(irr::IrrlichtDevice* device)
+{
+    return static_cast<Display*>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Display);
+}
+Window windowOf(irr::IrrlichtDevice* device)
+{
+    return Window(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window);
+}
+}
+
+void warpPointer(irr::IrrlichtDevice* device, int x, int y)
+{
+    Display* display = displayOf(device);
+    XWarpPointer(display, None, windowOf(device), 0, 0, 0, 0, x, y);
+    XFlush(display);
+}
+
+void sendLeftButton(irr::IrrlichtDevice* device, bool down, int x, int y)
+{
+    Display* display = displayOf(device);
+    XEvent e = {};
+    e.type = down ? ButtonPress : ButtonRelease;
+    e.xbutton.display = display;
+    e.xbutton.window = windowOf(device);
+    e.xbutton.button = Button1;
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.same_screen = True;
+    XSendEvent(display, e.xbutton.window, False, down ? ButtonPressMask : ButtonReleaseMask, &e);
+    XFlush(display);
+}
+
 bool resizeWindow(unsigned long window, int width, int height)
 {
     Display* display = XOpenDisplay(nullptr);

@@ -39,6 +39,11 @@ irr::IrrlichtDevice* createWindowDevice(const irr::SIrrlichtCreationParameters& 
 void markAudioOutputSwitched();
 bool audioOutputSwitched();
 
+// Input through the X server to a window device's window, read by its next run():
+// the pointer moved to a window spot, the left button going down or up there.
+void warpPointer(irr::IrrlichtDevice* device, int x, int y);
+void sendLeftButton(irr::IrrlichtDevice* device, bool down, int x, int y);
+
 // Top-level windows on the X display now, or -1 without a display.
 int countTopLevelWindows();
 // Resizes a window as a user dragging its corner would (through the X server).

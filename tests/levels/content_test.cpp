@@ -5,6 +5,7 @@
 #include "levels/SceneTreeIterator.h"
 #include "levels/SoundObject.h"
 #include "levels/VideoObject.h"
+#include "screens/Screen_Object.h"
 #include "LevelFixture.h"
 #include "shell/audio/EventProject.h"
 #include "triggers/TriggerInfo.h"
@@ -76,6 +77,11 @@ protected:
     {
         EXPECT_TRUE(device->getFileSystem()->existFile(name)) << what << " names a missing file: " << name.c_str();
     }
+    void expectTextures(scene::ISceneNode* node, const std::string& what)
+    {
+        for (u32 m = 0; m < node->getMaterialCount(); ++m)
+            EXPECT_NE(node->getMaterial(m).getTexture(0), nullptr) << what;
+    }
     // The event exists and every sound it plays is in the media folder.
     void expectEvent(const core::stringc& path, const std::string& what)
     {
@@ -96,10 +102,11 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
     std::vector<std::string> levels;
     findLevels(testutil::buildFolder() + "/Content/Levels", "Content/Levels/", levels);
     ASSERT_FALSE(levels.empty());
-    bool sawTutorial = false;
+    bool sawTutorial = false, sawMenu = false;
     for (const std::string& level : levels) {
         SCOPED_TRACE(level);
         sawTutorial |= level == "Content/Levels/L0Tutorial.irr";
+        sawMenu |= level == "Content/Levels/MainMenu.irr";
         game.m_levelManager->unloadLevel(true);
         testutil::LogCatcher log(device);
         ASSERT_TRUE(smgr->loadScene(level.c_str(), nullptr));
@@ -108,6 +115,7 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
                         line.find("not found") == std::string::npos)
                 << line;
         int physicsObjects = 0;
+        std::set<std::string> clips, clipsAskedFor;
         for (SceneTreeIterator it; !it.End(); it.Next()) {
             scene::ISceneNode* n = *it.m_current;
             const std::string what = n->getName();
@@ -143,6 +151,15 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
                     if (!end->m_newCutScene.empty())
                         expectFile(end->m_newCutScene, what);
                 }
+            } else if (auto* b = dynamic_cast<Screen_Object*>(n)) {
+                expectFile(b->m_meshFileName, what);
+                ASSERT_NE(b->m_meshNode, nullptr) << what;
+                expectTextures(b->m_meshNode, what);
+                if (b->m_buttonType == BUTTON_CREDITS)
+                    clipsAskedFor.insert(b->m_clipName.c_str());
+            } else if (n->getType() == scene::ESNT_MESH) {
+                ASSERT_NE(static_cast<scene::IMeshSceneNode*>(n)->getMesh(), nullptr) << what;
+                expectTextures(n, what);
             } else if (auto* info = dynamic_cast<LevelInfo*>(n)) {
                 if (isLevelFile(info->m_nextLevel))
                     expectFile(info->m_nextLevel, what);
@@ -152,11 +169,15 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
                 expectEvent(sound->m_eventName, what);
             } else if (auto* video = dynamic_cast<VideoObject*>(n)) {
                 expectFile(video->m_videoFileName, what);
+                clips.insert(video->m_videoClipName.c_str());
             }
         }
         EXPECT_GT(physicsObjects, 0);
+        for (const std::string& clip : clipsAskedFor)
+            EXPECT_EQ(clips.count(clip), 1u) << "no video of the level plays the clip " << clip;
     }
     EXPECT_TRUE(sawTutorial);
+    EXPECT_TRUE(sawMenu);
 }
 
 TEST(ContentCopy, WritingIntoACopyOfTheContentLeavesTheBuiltContentAlone)

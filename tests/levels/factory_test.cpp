@@ -78,7 +78,9 @@ TEST_F(FactoryTest, CreatesUnderTheGivenParentOrTheRoot)
         scene::ESCENE_NODE_TYPE code;
     } cases[] = {{"PhysicsObject", PHYSICS_OBJECT_ID},
                  {"LevelInfo", LEVEL_INFO_ID},
-                 {"SubLevelObject", SUB_LEVEL_OBJECT_ID}};
+                 {"SubLevelObject", SUB_LEVEL_OBJECT_ID},
+                 {"ScreenObject", SCREEN_OBJECT_ID},
+                 {"ScreenInfo", SCREEN_INFO_ID}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scene::ISceneNode* n = f->addSceneNode(c.name, nullptr);
