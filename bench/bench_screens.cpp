@@ -1,11 +1,13 @@
 // Cost of the game screen's HUD: ScreenManager::update + draw on the game screen
-// with the suspicion meter and a steady crowd of ink blots, against an empty frame
-// measured in the same process. Run under a display (scripts/bench uses Xvfb).
+// with the suspicion meter and a steady crowd of about a hundred ink blots, against
+// an empty frame measured in the same process; then the same crowd drawn one blot
+// at a time. Run under a display (scripts/bench uses Xvfb).
 #include "BenchUtil.h"
 #include "physics/ITideBodyNode.h"
 #include "physics/PhysicsManager.h"
 #include "screens/ScreenManager.h"
 #include "screens/Screen_Game.h"
+#include "screens/InkLayer.h"
 #include "shell/Game.h"
 #include "shell/Timer.h"
 #include "triggers/Suspicion.h"
@@ -50,8 +52,8 @@ int main()
 
     int frame = 0;
     auto hudFrame = [&] {
-        // A rise every tenth step keeps some seventy blots on screen.
-        if (++frame % 10 == 0) {
+        // A rise every ninth step keeps about a hundred blots on screen.
+        if (++frame % 9 == 0) {
             if (body->m_suspicion.m_level > 60.f)
                 body->m_suspicion.m_level = 30.f;
             body->m_suspicion.increase(3.f);
@@ -72,15 +74,38 @@ int main()
     Screen_Game* screen = dynamic_cast<Screen_Game*>(game.m_screenManager->m_screens[SCREEN_GAME]);
     const size_t blots = screen ? screen->m_splatters.size() : 0;
 
-    double empty = bench::medianMicros(15, 40, emptyFrame);
-    double hud = bench::medianMicros(15, 40, hudFrame);
-    double emptyAgain = bench::medianMicros(15, 40, emptyFrame);
-    const double baseline = 0.5 * (empty + emptyAgain);
+    // Empty and HUD frames in alternating rounds, so a change in the machine's load
+    // falls on both; the ratio is taken per round.
+    struct Figures {
+        double hud, empty, ratio;
+    };
+    auto measure = [&] {
+        std::vector<double> hud, empty, ratio;
+        for (int r = 0; r < 21; ++r) {
+            const double e = bench::medianMicros(1, 30, emptyFrame), h = bench::medianMicros(1, 30, hudFrame);
+            empty.push_back(e);
+            hud.push_back(h);
+            ratio.push_back(e > 0 ? h / e : 0.0);
+        }
+        return Figures{bench::median(hud), bench::median(empty), bench::median(ratio)};
+    };
+    const Figures layered = measure();
+    // The same crowd drawn one blot at a time, as without the ink layer.
+    Figures oneByOne{0, 0, 0};
+    if (screen && screen->m_inkLayer) {
+        delete screen->m_inkLayer;
+        screen->m_inkLayer = nullptr;
+        oneByOne = measure();
+    }
 
     std::printf("blots on screen (steady):      %zu\n", blots);
-    std::printf("game screen update+draw frame: median %.1f us\n", hud);
-    std::printf("empty frame baseline:          median %.1f us\n", baseline);
-    std::printf("HUD frame / empty frame:       %.2fx\n", baseline > 0 ? hud / baseline : 0.0);
+    std::printf("game screen update+draw frame: median %.1f us\n", layered.hud);
+    std::printf("empty frame baseline:          median %.1f us\n", layered.empty);
+    std::printf("HUD frame / empty frame:       %.2fx (target 3x or less: %s)\n", layered.ratio,
+                layered.ratio <= 3.0 ? "met" : "NOT met");
+    if (oneByOne.hud > 0)
+        std::printf("blots drawn one by one:        median %.1f us, %.2fx an empty frame\n", oneByOne.hud,
+                    oneByOne.ratio);
 
     delete game.m_screenManager;
     delete body;

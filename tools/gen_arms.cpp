@@ -104,10 +104,12 @@ bool writeArm(const std::string& file, int count)
         std::fprintf(f, "  3;%d,%d,%d;%s\n", tris[i], tris[i + 1], tris[i + 2], i + 3 < tris.size() ? "," : ";");
     std::fprintf(f, "  }\n");
 
-    // A texture strip along the arm.
+    // A strip of the skin's knitted cloth along the arm (the picture's lower
+    // part is the boots of the legs).
     std::fprintf(f, "  MeshTextureCoords {\n  %zu;\n", verts.size());
     for (size_t i = 0; i < verts.size(); ++i)
-        std::fprintf(f, "  %.6f;%.6f;%s\n", (i % 2) ? 0.75f : 0.25f, float(i / 8) / count, i + 1 < verts.size() ? "," : ";");
+        std::fprintf(f, "  %.6f;%.6f;%s\n", (i % 2) ? 0.75f : 0.25f, 0.1f + 0.55f * float(i / 8) / count,
+                     i + 1 < verts.size() ? "," : ";");
     std::fprintf(f, "  }\n");
 
     std::fprintf(f, "  MeshMaterialList {\n  1;\n  %zu;\n", tris.size() / 3);

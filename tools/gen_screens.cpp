@@ -19,12 +19,7 @@ const std::uint32_t Dusk = 0xff1d3b57u;
 std::string g_root;
 bool g_ok = true;
 
-void save(const std::string& rel, const tool::Image& img)
-{
-    const std::string file = g_root + "/" + rel;
-    tool::makeDirs(tool::dirOf(file));
-    g_ok = tool::writePng(file, img) && g_ok;
-}
+void save(const std::string& rel, const tool::Image& img) { g_ok = tool::writePngAt(g_root, rel, img) && g_ok; }
 
 void centredText(tool::Image& img, int px, int baseline, const std::string& text, std::uint32_t colour, bool bold)
 {

@@ -340,6 +340,121 @@ bool cartoon(const std::string& file)
     return writeClip(file, spec, paint, tone);
 }
 
+// The end credits: names roll up over the evening sea while a slow tune plays.
+// The roll is drawn once, tall, and each frame shows a window of it.
+bool endCredits(const std::string& file)
+{
+    const int width = 640, height = 360, fps = 24;
+    struct Line {
+        int size;   // pixel height; 0 is a gap
+        bool bold;
+        const char* text;
+    };
+    // Large type: the clip is shown on a screen in the end scene, seen from across the room.
+    const Line lines[] = {
+        {72, true, "Tidelin"},
+        {0, false, ""},
+        {30, false, "A soft-limbed creature,"},
+        {30, false, "a house by the sea,"},
+        {30, false, "an anniversary dinner."},
+        {0, false, ""}, {0, false, ""},
+        {40, true, "Made by"},
+        {34, false, "the Tidelin team"},
+        {0, false, ""}, {0, false, ""},
+        {40, true, "Built with"},
+        {34, false, "Irrlicht Engine 1.8.5"},
+        {34, false, "Bullet Physics 3.24"},
+        {34, false, "OpenAL Soft"},
+        {34, false, "Ogg, Vorbis, Theora"},
+        {28, false, "by the Xiph.Org Foundation"},
+        {34, false, "FreeType"},
+        {34, false, "DejaVu fonts"},
+        {34, false, "zlib, libpng, libjpeg"},
+        {0, false, ""}, {0, false, ""},
+        {40, true, "Tools"},
+        {34, false, "GCC, CMake, GoogleTest"},
+        {34, false, "Mesa and Xvfb"},
+        {34, false, "Debian GNU/Linux"},
+        {0, false, ""},
+        {28, false, "Every picture, sound and clip"},
+        {28, false, "is made by the game's own"},
+        {28, false, "small programs."},
+        {0, false, ""}, {0, false, ""},
+        {40, true, "Thanks to"},
+        {34, false, "the neighbours,"},
+        {34, false, "who saw nothing"},
+        {0, false, ""}, {0, false, ""}, {0, false, ""},
+        {52, true, "Thank you"},
+        {52, true, "for playing"},
+    };
+    // Lay the roll out once: a gap is half a screen line, text lines are spaced by size.
+    tool::Image roll(width, 2800, 0);
+    int y = 0;
+    for (const Line& l : lines) {
+        if (l.size == 0) {
+            y += 24;
+            continue;
+        }
+        y += l.size + l.size / 2;
+        tool::GlyphRenderer font;
+        if (font.open(tool::dejaVuFont(l.bold), l.size)) {
+            const int x = (width - font.textWidth(l.text)) / 2;
+            font.drawText(roll, x, y, l.text, l.bold ? 0xfff6e7bfu : 0xffe4ecf2u);
+        }
+    }
+    const int rollHeight = y + 40;
+    if (rollHeight > roll.h) {
+        std::fprintf(stderr, "gen_videos: the credits are longer than their roll\n");
+        return false;
+    }
+    // The roll starts below the picture and rises two whole pixels a frame (whole
+    // pixels keep the names sharp and cheap to code) until its last line is in the
+    // middle, where it stays for two seconds.
+    const int travel = height / 2 + rollHeight - 40;
+    const int holdFrames = 2 * fps;
+    const tool::ClipSpec spec = tool::ClipSpec::of(width, height, travel / 2 + holdFrames, 1, 24);
+    auto paint = [&](tool::Image& img, int f, float) {
+        img.verticalGradient(0xff0a1830u, 0xff1c2c48u);
+        for (int i = 0; i < 40; ++i) {
+            const float sx = float((i * 173) % spec.width), sy = float((i * 97) % 200);
+            img.disc(sx, sy, (i % 3) * 0.4f + 0.6f, 0xa0ffffffu);
+        }
+        // A calm sea: still bands, so the picture's bits go to the names.
+        for (int yy = 280; yy < spec.height; ++yy) {
+            const float band = 0.5f + 0.5f * std::sin(float(yy) * 0.35f);
+            std::fill(img.px.begin() + size_t(yy) * size_t(spec.width),
+                      img.px.begin() + size_t(yy + 1) * size_t(spec.width),
+                      tool::mix(0xff0c2238u, 0xff1a3a58u, band));
+        }
+        const int top = spec.height - std::min(2 * f, travel);
+        for (int ry = 0; ry < rollHeight; ++ry) {
+            const int sy = top + ry;
+            if (sy < 0 || sy >= spec.height)
+                continue;
+            for (int x = 0; x < spec.width; ++x) {
+                const std::uint32_t c = roll.px[size_t(ry) * size_t(spec.width) + size_t(x)];
+                if (c >> 24)
+                    img.blend(x, sy, c, 1.f);
+            }
+        }
+    };
+    // A slow waltz in C: melody over a held bass, fading over the last seconds.
+    const float melody[] = {523.25f, 659.25f, 783.99f, 659.25f, 587.33f, 698.46f, 880.f, 698.46f,
+                            523.25f, 659.25f, 783.99f, 1046.5f, 987.77f, 783.99f, 659.25f, 587.33f};
+    const float bass[] = {130.81f, 174.61f, 130.81f, 196.f};
+    const float seconds = float(spec.frames) / float(fps);
+    auto tone = [&](float t) {
+        const float beat = 0.75f;
+        const int n = int(t / beat);
+        float s = note(t, float(n) * beat, beat * 0.9f, melody[n % 16], 0.18f);
+        const int bar = int(t / (beat * 4.f));
+        s += note(t, float(bar) * beat * 4.f, beat * 3.9f, bass[bar % 4], 0.1f);
+        const float fade = std::min(1.f, (seconds - t) / 3.f);
+        return s * std::max(0.f, fade);
+    };
+    return writeClip(file, spec, paint, tone);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -357,7 +472,7 @@ int main(int argc, char** argv)
         !toLivingRoom(dir + "/ToLivingRoom.ogg") || !toKidsRoom(dir + "/ToKidsRoom.ogg") ||
         !cartoon(dir + "/Cartoon.ogg") || !toDiningRoom(dir + "/ToDiningRoom.ogg") ||
         !toFrontHall(dir + "/ToFrontHall.ogg") || !ownersHome(dir + "/OwnersHome.ogg") ||
-        !photoFrame(dir + "/PhotoFrame.ogg")) {
+        !photoFrame(dir + "/PhotoFrame.ogg") || !endCredits(dir + "/EndCredits.ogg")) {
         std::fprintf(stderr, "gen_videos: encoding failed\n");
         return 1;
     }

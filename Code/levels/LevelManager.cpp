@@ -66,6 +66,7 @@ bool LevelManager::sameLevelName(const core::stringc& a, const core::stringc& b)
 
 LevelManager::LevelManager() : m_dataSerializer(new DataSerializer)
 {
+    m_saveFilePath = Game::userFilePath("TidelinSave.irr", Game::USER_SAVE).c_str();
     bool newGame = true;
     if (game.m_config && game.m_config->m_attributes &&
         game.m_config->m_attributes->existsAttribute("NewGame"))

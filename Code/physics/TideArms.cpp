@@ -198,8 +198,6 @@ void TideArms::LoadArmMeshes(scene::ISceneManager* sceneManager)
     scene::IAnimatedMesh* longMesh = sceneManager->getMesh(LongMeshFile);
     if (!shortMesh || !longMesh)
         return;
-    UpdateVertexWeights(shortMesh);
-    UpdateVertexWeights(longMesh);
     scene::ISceneNode* root = sceneManager->getRootSceneNode();
     auto add = [&](scene::IAnimatedMesh* mesh) {
         scene::IAnimatedMeshSceneNode* node = sceneManager->addAnimatedMeshSceneNode(mesh, root, -1);
@@ -299,6 +297,9 @@ void TideArms::createArms(const NxVec3& leftStart, const NxVec3& rightStart, flo
             a->setMass(ExtensionMass);
         }
     m_tipActor = m_rightSegments[m_longSegmentCount - 2];
+    m_reach = 0.f;
+    for (int i = 1; i <= m_longSegmentCount - 2; ++i)
+        m_reach += (positionOf(m_rightSegments[i]) - positionOf(m_rightSegments[i - 1])).magnitude();
 }
 
 void TideArms::InitializeArmSegmentJointContainers()
@@ -641,9 +642,12 @@ void TideArms::handlePlayerInput(float dt)
     const float c = velocity.y > 0.f ? 4.f : 2.f;
     setPosFrozen(torso(), false);
     adjustTipMovementRightArm(velocity, tipStart, tip, displacement.z);
+    // The torso feels the whole push, also what the arm cannot reach: it leans after the hand.
+    const NxVec3 push = velocity + c * m_forward;
+    keepTipWithinReach(velocity);
     tip->addForce(velocity, NX_SMOOTH_VELOCITY_CHANGE, true);
     if (NxActor* t = torso())
-        t->addForceAtLocalPos(velocity + c * m_forward, NxVec3(0, 5, 0), NX_FORCE, true);
+        t->addForceAtLocalPos(push, NxVec3(0, 5, 0), NX_FORCE, true);
     tip->setAngularVelocity(NxVec3(0, 0, 0));
 }
 
@@ -714,6 +718,25 @@ void TideArms::adjustTipMovementRightArm(NxVec3& velocity, NxVec3& tipStart, NxA
         }
         if (found)
             tip->addForce(impulse, NX_FORCE, true);
+    }
+}
+
+void TideArms::keepTipWithinReach(NxVec3& velocity)
+{
+    // A drive past the reach would pull the chain apart: the joints cannot hold
+    // a light arm against a hand that keeps gathering speed.
+    NxVec3 out = m_tipActor->getGlobalPosition() - positionOf(m_rightSegments[0]);
+    const float distance = out.magnitude();
+    if (m_reach <= 0.f || distance < 0.95f * m_reach)
+        return;
+    out *= 1.f / distance;
+    if (velocity.dot(out) > 0.f)
+        velocity -= out * velocity.dot(out);
+    // The heavy hand's segments carry on outward too: the whole arm stops there.
+    for (NxActor* segment : m_rightSegments) {
+        const NxVec3 moving = segment->getLinearVelocity();
+        if (moving.dot(out) > 0.f)
+            segment->setLinearVelocity(moving - out * moving.dot(out));
     }
 }
 

@@ -61,6 +61,9 @@ public:
     NxActor* m_inkActor = nullptr;
     NxActor* m_tipActor = nullptr;
     bool m_canGrab = true;
+    // How far the tip reaches from the right arm's first segment: the chain's
+    // length as built. The steering never drives the tip past it.
+    float m_reach = 0.f;
 
     // The body passes its torso position plus (-0.23, 1.5, 0) and (0.23, 1.5, 0).
     TideArms(TideBody* body, InputManager* input, const NxVec3& leftStart, const NxVec3& rightStart,
@@ -90,6 +93,9 @@ public:
     void handlePlayerInput(float dt);
     void mouseControlVelocity(NxVec3& displacement, NxVec3& velocity, const float& k);
     void adjustTipMovementRightArm(NxVec3& velocity, NxVec3& tipStart, NxActor* tip, float);
+    // Takes out of the tip's drive, and out of its motion, what would carry it
+    // past the arm's reach.
+    void keepTipWithinReach(NxVec3& velocity);
     // True when a shape of the kind lies on the segment from `from` to `to`.
     bool rayCastTipToTarget(NxVec3 from, NxVec3 to, NxShapesType kind);
 

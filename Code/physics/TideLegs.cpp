@@ -20,6 +20,7 @@ using namespace irr;
 
 const float TideLegs::RightFootReach = 68.f;
 const float TideLegs::LeftFootReach = 50.f;
+const float TideLegs::LiftedFootSlowdown = 0.1f;
 const NxVec3 TideLegs::p3TripHazardImpulse(0, 75, 0);
 const NxVec3 TideLegs::p3FeetImpulse(0, 100, 0);
 const NxVec3 TideLegs::p3TorsoImpulse(0, -5, 0);
@@ -365,6 +366,13 @@ bool TideLegs::moveLegs(NxVec3& motion)
     NxVec3 d = plantedPos - liftedPos;
     float toward = d.dot(motion);
     NxVec3 vL = lifted->getLinearVelocity();
+    // The lifted foot slides without friction: left alone it kept every push it
+    // ever got, so the same mouse movement gave a long or a short step depending
+    // on how long the button stayed down. It loses its speed within a tenth of a
+    // second instead, and a step follows the mouse's movement.
+    const float keep = std::exp(-game.getDeltaTime() / LiftedFootSlowdown);
+    vL.x *= keep;
+    vL.z *= keep;
     bool push = true;
     if (d.magnitudeSquared() >= reach) {
         // Too far from the other foot: only steps back toward it move.

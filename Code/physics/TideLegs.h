@@ -88,6 +88,8 @@ public:
     // Tuning the rules read.
     static const float RightFootReach; // squared distance a lifted right foot may stray
     static const float LeftFootReach;
+    // Seconds in which a lifted foot's sideways speed falls to about a third.
+    static const float LiftedFootSlowdown;
 
 protected:
     void onLogicStep(irr::u32) override {}

@@ -1,4 +1,5 @@
 #include "screens/Screen_Game.h"
+#include "screens/InkLayer.h"
 #include "screens/ScreenDraw.h"
 #include "screens/ScreenManager.h"
 #include "levels/LevelManager.h"
@@ -56,12 +57,15 @@ Screen_Game::Screen_Game()
     m_splatPictures[0] = screens::loadPicture("Content/Screens/Objects/InkSplurt.png");
     m_splatPictures[1] = screens::loadPicture("Content/Screens/Objects/InkSplurt2.png");
     m_mouseVisible = false;
+    if (IrrlichtDevice* device = game.getDevice())
+        m_inkLayer = new InkLayer(device->getVideoDriver());
 }
 
 Screen_Game::~Screen_Game()
 {
     for (Splatter* s : m_splatters)
         delete s;
+    delete m_inkLayer;
 }
 
 void Screen_Game::init()
@@ -98,7 +102,10 @@ void Screen_Game::determineSplatterCount()
     const int n = splatterCountFor(suspicion ? suspicion->m_level : 0.f);
     for (int i = 0; i < n; ++i) {
         const int r = std::rand();
-        m_splatters.push_back(new Splatter(m_splatPictures[r % 2]));
+        Splatter* s = new Splatter(m_splatPictures[r % 2]);
+        m_splatters.push_back(s);
+        if (m_inkLayer)
+            m_inkLayer->add(s->m_picture, s->m_destRect);
     }
     screens::playSound(SOUND_INK_SPLAT);
 }
@@ -125,6 +132,13 @@ void Screen_Game::update()
         if (suspicion && m_suspicion > m_prevSuspicion)
             determineSplatterCount();
 
+        if (m_inkLayer) {
+            m_inkFadeTimer += game.getDeltaTime();
+            if (double(m_inkFadeTimer) >= 0.05) {
+                m_inkLayer->fadeStep();
+                m_inkFadeTimer = 0.f;
+            }
+        }
         // Oldest first; at most one faded blot leaves per step, and those behind it wait.
         for (auto it = m_splatters.begin(); it != m_splatters.end(); ++it) {
             if ((*it)->m_alpha > 1) {
@@ -149,6 +163,8 @@ void Screen_Game::draw()
         return;
     if (suspicion)
         suspicion->draw();
+    if (m_inkLayer && m_inkLayer->draw())
+        return;
     for (Splatter* s : m_splatters)
         s->Draw();
 }

@@ -3,6 +3,8 @@
 
 #include <list>
 
+class InkLayer;
+
 // One ink blot: a picture at a random place whose alpha falls in steps.
 class Splatter {
 public:
@@ -42,4 +44,8 @@ public:
     irr::video::ITexture* m_splatPictures[2] = {nullptr, nullptr};
     float m_prevSuspicion = 0.f;
     float m_suspicion = 0.f;
+    // The blots as one picture, so drawing them costs the same however many there
+    // are; null without a driver. It fades on its own clock of the same steps.
+    InkLayer* m_inkLayer = nullptr;
+    float m_inkFadeTimer = 0.f;
 };

@@ -14,7 +14,6 @@ using namespace irr;
 
 namespace {
 const char* const kFileName = "config.xml";
-const char* const kTempName = "config.xml.tmp";
 
 // The keys that must all be there for a file to count as complete ("Fullscreen" is not asked for).
 const char* const kRequiredKeys[] = {
@@ -124,13 +123,14 @@ bool Config::load()
     Game::enterWorkFolder(fs, false);
 
     // Only a regular file: a named pipe there would hold the start until someone writes to it.
+    const std::string path = Game::userFilePath(kFileName, Game::USER_SETTINGS);
     if (m_attributes)
         m_attributes->drop();
     m_attributes = fs->createEmptyAttributes(nullptr);
     bool complete = false;
     bool refused = false;
     for (int i = 0; i < 10 && !refused; ++i) {
-        if (io::IReadFile* file = fileguard::openRegularFile(fs, kFileName, device->getLogger(), &refused)) {
+        if (io::IReadFile* file = fileguard::openRegularFile(fs, path.c_str(), device->getLogger(), &refused)) {
             complete = readSettings(fs, file, m_attributes);
             file->drop();
             break;
@@ -179,8 +179,9 @@ bool Config::save() const
         return false;
     io::IFileSystem* fs = nullDevice->getFileSystem();
     Game::enterWorkFolder(fs, false);
-    const std::string tempPath = fs->getAbsolutePath(kTempName).c_str();
-    const std::string finalPath = fs->getAbsolutePath(kFileName).c_str();
+    const std::string path = Game::userFilePath(kFileName, Game::USER_SETTINGS);
+    const std::string tempPath = fs->getAbsolutePath((path + ".tmp").c_str()).c_str();
+    const std::string finalPath = fs->getAbsolutePath(path.c_str()).c_str();
 
     // The engine's writer puts out wide characters (UTF-32 here); write the same
     // XML as 8-bit text so the file stays plain text.

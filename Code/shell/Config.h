@@ -1,7 +1,8 @@
 #pragma once
 #include <irrlicht.h>
 
-// The player's settings, kept in "config.xml" in the work folder.
+// The player's settings, kept in "config.xml" in the work folder (or, when that
+// folder is read-only, in the user's config folder).
 class Config {
 public:
     irr::io::IAttributes* m_attributes = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/Game.h"
 #include "shell/Config.h"
+#include "shell/GameFolders.h"
 #include "shell/DebugStats.h"
 #include "shell/GamepadManager.h"
 #include "shell/InputManager.h"
@@ -7,6 +8,7 @@
 #include "shell/Timer.h"
 #include "shell/WindowFocus.h"
 #include "shell/video/CVideoMaster.h"
+#include "shell/engine/ContentArchive.h"
 #include "shell/engine/GuardedFont.h"
 #include "shell/engine/EngineAdditions.h"
 #include "shell/engine/SceneAnimation.h"
@@ -21,8 +23,12 @@
 #include "render/ShaderManager.h"
 #include "screens/ScreenManager.h"
 
-#include <sys/stat.h>
+#include <cstdlib>
 #include <unistd.h>
+
+#ifndef TIDE_INSTALLED_DATA
+#define TIDE_INSTALLED_DATA ""
+#endif
 
 using namespace irr;
 
@@ -72,12 +78,6 @@ void fitCameraToWindow(IrrlichtDevice* device)
     const f32 aspect = f32(size.Width) / f32(size.Height);
     if (!core::equals(camera->getAspectRatio(), aspect, 1e-4f))
         camera->setAspectRatio(aspect);
-}
-
-bool isFolder(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 }
 
@@ -444,17 +444,7 @@ std::string Game::findWorkFolder()
     if (n <= 0)
         return std::string();
     buf[n] = 0;
-    std::string dir(buf);
-    // The program sits beside Content/ (tests and benchmarks one or two folders below).
-    for (int up = 0; up < 4; ++up) {
-        std::string::size_type slash = dir.rfind('/');
-        if (slash == std::string::npos)
-            break;
-        dir = dir.substr(0, slash == 0 ? 1 : slash);
-        if (isFolder(dir + "/Content"))
-            return dir;
-    }
-    return std::string();
+    return gamefolders::dataFolderFor(buf, TIDE_INSTALLED_DATA);
 }
 
 bool Game::enterWorkFolder(io::IFileSystem* fs, bool mount)
@@ -464,13 +454,26 @@ bool Game::enterWorkFolder(io::IFileSystem* fs, bool mount)
         return false;
     if (!fs->changeWorkingDirectoryTo(folder.c_str()))
         return false;
-    if (mount) {
-        io::path root = fs->getWorkingDirectory();
-        if (root.size() == 0 || root[root.size() - 1] != '/')
-            root += "/";
-        fs->addFileArchive(root, true, false, io::EFAT_FOLDER);
-    }
+    if (mount)
+        ContentArchive::mount(fs, fs->getWorkingDirectory().c_str());
     return true;
+}
+
+bool (*Game::s_isWritable)(const std::string& folder) = gamefolders::isWritableFolder;
+
+std::string Game::userFilePath(const char* name, UserFile kind)
+{
+    const std::string data = findWorkFolder();
+    if (!data.empty() && s_isWritable(data))
+        return name;
+    const gamefolders::UserFolders user =
+        gamefolders::userFoldersFor(data, false, [](const char* variable) { return std::getenv(variable); });
+    const std::string& folder = kind == USER_SETTINGS ? user.settings : user.saves;
+    // Without a folder of its own the file stays in the working folder, where
+    // writing it fails and play goes on unsaved.
+    if (!gamefolders::makeFolders(folder))
+        return name;
+    return folder + "/" + name;
 }
 
 void Game::setupWorkDirectory()

@@ -82,13 +82,22 @@ public:
     // Shrinks a configured screen size to the desktop's (a side of 0 or less means unknown).
     static void fitToDesktop(irr::s32& width, irr::s32& height, irr::s32 desktopWidth, irr::s32 desktopHeight);
 
-    // The folder the game runs in: the one holding Content/ beside the program.
-    // Tests point it elsewhere; empty means "find it from the program's location".
+    // The folder the game runs in: the one holding Content/ beside the program,
+    // or the installed data folder. Tests point it elsewhere; empty means "find
+    // it from the program's location".
     static std::string s_workFolderOverride;
     static std::string findWorkFolder();
-    // Enters the work folder on a file system; with mount set, also mounts it
-    // case-insensitively so "content/..." and "Content/..." both resolve.
+    // Enters the work folder on a file system; with mount set, also mounts its
+    // data folders so "content/..." and "Content/..." both resolve, links and all.
     static bool enterWorkFolder(irr::io::IFileSystem* fs, bool mount);
+    // Where "config.xml" (settings) and the save file go: the bare name, in the
+    // work folder, when that folder is writable; else the file in the user's XDG
+    // config or data folder, which is made when missing.
+    enum UserFile { USER_SETTINGS, USER_SAVE };
+    static std::string userFilePath(const char* name, UserFile kind);
+    // Whether the work folder takes the player's files (tests stand in for a
+    // read-only one: this user may write anywhere).
+    static bool (*s_isWritable)(const std::string& folder);
 
     // Test seams: adjust the window's creation parameters (a single-buffered
     // window can be read back on llvmpipe), and look at the loading frame

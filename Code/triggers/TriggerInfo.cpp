@@ -2,6 +2,10 @@
 
 #include "triggers/TriggerAttributes.h"
 
+#include "screens/ScreenManager.h"
+#include "shell/Game.h"
+#include "shell/engine/CGUITTFont.h"
+
 using namespace irr;
 using namespace triggerattr;
 
@@ -84,7 +88,19 @@ void ChangeMusicInfo::deserializeOptions(io::IAttributes* in, io::SAttributeRead
     readFloat(in, "LevelAreaID", m_levelAreaId);
 }
 
-PopupScreenInfo::PopupScreenInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_POPUP_SCREEN) {}
+namespace {
+const char* const PopupFontFile = "Content/Font/Revarare.ttf";
+}
+
+PopupScreenInfo::PopupScreenInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_POPUP_SCREEN)
+{
+    gui::IGUIEnvironment* gui = game.m_screenManager ? game.m_screenManager->m_gui : nullptr;
+    if (!gui)
+        return;
+    m_font = CGUITTFont::createTTFont(gui, PopupFontFile, 13, true, true);
+    if (!m_font && game.getDevice())
+        game.getDevice()->getLogger()->log((core::stringc("Could not load font: ") + PopupFontFile).c_str(), ELL_ERROR);
+}
 
 PopupScreenInfo::~PopupScreenInfo()
 {

@@ -5,6 +5,7 @@
 #include <irrlicht.h>
 
 class TriggerObject;
+class CGUITTFont;
 
 // The kinds by index, as stored by name through eTriggerEndNames.
 enum eTriggerEnd {
@@ -104,9 +105,9 @@ public:
     irr::f32 m_popupTimer = 0.f;
     irr::s32 m_xPosition = 0;
     irr::s32 m_yPosition = 0;
-    // The card's own TrueType font; there is none on this platform, so the card's
-    // text uses the GUI's bitmap font. Dropped with the event when present.
-    irr::gui::IGUIFont* m_font = nullptr;
+    // The card's own TrueType font for its message; null when the font file
+    // cannot be read (the card then writes with the GUI's bitmap font).
+    CGUITTFont* m_font = nullptr;
 };
 
 class ChallengeCompleteInfo : public TriggerEventInfo {

@@ -3,6 +3,7 @@
 #include "triggers/TriggerObject.h"
 
 #include "shell/Game.h"
+#include "shell/engine/CGUITTFont.h"
 #include "shell/engine/GuardedFont.h"
 #include "triggers/TriggerInfo.h"
 
@@ -76,7 +77,10 @@ void TriggerObject::addPopup()
         const core::recti area(w / 4, h * 9 / 20, core::max_(w - margin, w / 4 + 1), core::max_(h - margin, h * 9 / 20 + 1));
         gui::IGUIStaticText* label = gui->addStaticText(text.c_str(), area, false, true, m_popupImage, -1, false);
         label->setOverrideColor(video::SColor(255, 0, 0, 0));
-        if (font)
+        // The card's own TrueType font; the bitmap font when it could not be read.
+        if (info->m_font)
+            label->setOverrideFont(info->m_font);
+        else if (font)
             label->setOverrideFont(font);
     }
 }

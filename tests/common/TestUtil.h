@@ -12,6 +12,7 @@ public:
     ~TempFolder();
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }
+    // Replaces the file (never writes through a hard link to the build's content).
     void write(const std::string& name, const std::string& text) const;
     std::string read(const std::string& name) const;
     static std::string readFile(const std::string& path);

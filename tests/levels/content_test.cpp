@@ -5,6 +5,7 @@
 #include "levels/SceneTreeIterator.h"
 #include "levels/SoundObject.h"
 #include "levels/VideoObject.h"
+#include "screens/Screen_Pause.h"
 #include "screens/Screen_Object.h"
 #include "LevelFixture.h"
 #include "shell/audio/EventProject.h"
@@ -141,6 +142,9 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
             } else if (auto* s = dynamic_cast<SubLevelObject*>(n)) {
                 expectFile(s->m_subLevelFileName, what);
                 EXPECT_FALSE(s->getChildren().empty()) << what;
+            } else if (auto* v = dynamic_cast<VideoObject*>(n)) {
+                expectFile(v->m_videoFileName, what);
+                clips.insert(v->m_videoClipName.c_str());
             } else if (auto* t = dynamic_cast<TriggerObject*>(n)) {
                 if (t->m_eventKind == TRIGGER_END_POPUP_SCREEN)
                     expectFile(t->m_popupScreen, what);
@@ -167,9 +171,6 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
                     expectFile(info->m_videoFileName, what);
             } else if (auto* sound = dynamic_cast<SoundObject*>(n)) {
                 expectEvent(sound->m_eventName, what);
-            } else if (auto* video = dynamic_cast<VideoObject*>(n)) {
-                expectFile(video->m_videoFileName, what);
-                clips.insert(video->m_videoClipName.c_str());
             }
         }
         EXPECT_GT(physicsObjects, 0);
@@ -178,6 +179,96 @@ TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
     }
     EXPECT_TRUE(sawTutorial);
     EXPECT_TRUE(sawMenu);
+}
+
+TEST_F(ContentTest, TheEndSceneHasASpotForTheBodyAndTheCreditsClip)
+{
+    ASSERT_TRUE(smgr->loadScene(LevelManager::EndLevel, nullptr));
+    LevelInfo* info = game.m_levelManager->m_levelInfo;
+    ASSERT_NE(info, nullptr) << "the level info lies directly under the scene root";
+    EXPECT_EQ(info->getParent(), smgr->getRootSceneNode());
+    VideoObject* credits = nullptr;
+    for (SceneTreeIterator it; !it.End(); it.Next())
+        if (auto* v = dynamic_cast<VideoObject*>(*it.m_current))
+            if (v->m_videoClipName == "EndCredits")
+                credits = v;
+    ASSERT_NE(credits, nullptr);
+    // The credits end when the clip does: it must neither loop nor wait to be started.
+    EXPECT_FALSE(credits->m_loop);
+    EXPECT_TRUE(credits->m_startOnLoad);
+    EXPECT_EQ(credits->m_videoType, VIDEO_IN_3D_SPACE) << "the end scene stays in view";
+    // Something to stand on below the body's spot.
+    NxRay down(ToNxVec3(info->getAbsolutePosition()), NxVec3(0, -1, 0));
+    NxRaycastHit hit;
+    EXPECT_NE(game.m_physicsManager->m_pScene->raycastClosestShape(down, NX_STATIC_SHAPES, hit), nullptr);
+}
+
+TEST_F(ContentTest, EveryNotebookPictureIsThere)
+{
+    game.m_screenWidth = 1024;
+    game.m_screenHeight = 768;
+    Game::computeLayout(1024, 768, game.m_aspectRatio, game.m_layoutLeft, game.m_layoutWidth);
+    testutil::LogCatcher log(device);
+    {
+        // The notebook loads its pictures, its pages' and the options widgets' when it is made.
+        Screen_Pause notebook;
+        for (const std::string& line : log.lines)
+            EXPECT_EQ(line.find("Could not"), std::string::npos) << line;
+        EXPECT_NE(notebook.m_background, nullptr);
+        for (int slot = 0; slot < Screen_Pause::PAGE_SLOTS; ++slot)
+            if (Screen_Pause::PagePictures[slot])
+                EXPECT_NE(notebook.m_pages[slot]->m_picture, nullptr) << slot;
+    }
+    // The pictures pages change to later.
+    expectFile(Screen_Pause_Page::MissionCompletePicture, "the mission-complete page");
+    for (int level = 0; level < LEVEL_COUNT; ++level)
+        if (const char* story = Screen_Pause_Page::storyPicture(eLevels(level)))
+            expectFile(story, "a story page");
+}
+
+// Where a level leads: its info's next level and every way out its "End Level"
+// triggers take. A level's ways out all agree with its info.
+struct WaysOut {
+    core::stringc info;
+    std::vector<core::stringc> endLevels;
+};
+
+TEST_F(ContentTest, TheLevelsLeadThroughTheHouseInOrderToTheCredits)
+{
+    // The house in the order a new game plays it; the last room ends into the
+    // credits (an empty next level), which show the end scene.
+    const char* const house[] = {"Content/Levels/L0Tutorial.irr",  "Content/Levels/L1Kitchen.irr",
+                                 "Content/Levels/L2LivingRoom.irr", "Content/Levels/L3KidsMain.irr",
+                                 "Content/Levels/L4DiningGL.irr",  "Content/Levels/L4Finale.irr", ""};
+    EXPECT_TRUE(LevelManager::sameLevelName(LevelManager::FirstLevel, house[0])) << "a new game starts elsewhere";
+    io::IFileSystem* fs = device->getFileSystem();
+    int rooms = 0;
+    for (size_t i = 0; i + 1 < sizeof(house) / sizeof(house[0]); ++i) {
+        SCOPED_TRACE(house[i]);
+        // A room not built yet breaks the chain only where both ends exist.
+        if (!fs->existFile(house[i]))
+            continue;
+        const bool nextBuilt = !*house[i + 1] || fs->existFile(house[i + 1]);
+        game.m_levelManager->unloadLevel(true);
+        ASSERT_TRUE(smgr->loadScene(house[i], nullptr));
+        WaysOut out;
+        for (SceneTreeIterator it; !it.End(); it.Next()) {
+            if (auto* info = dynamic_cast<LevelInfo*>(*it.m_current))
+                out.info = info->m_nextLevel;
+            auto* t = dynamic_cast<TriggerObject*>(*it.m_current);
+            if (t && t->m_eventKind == TRIGGER_END_END_LEVEL)
+                out.endLevels.push_back(static_cast<EndLevelInfo*>(t->m_eventInfo)->m_nextLevel);
+        }
+        ++rooms;
+        EXPECT_FALSE(out.endLevels.empty()) << "no way out";
+        for (const core::stringc& next : out.endLevels)
+            EXPECT_EQ(std::string(next.c_str()), std::string(out.info.c_str())) << "a way out disagrees with the info";
+        if (nextBuilt)
+            EXPECT_TRUE(LevelManager::sameLevelName(out.info, house[i + 1]))
+                << "leads to \"" << out.info.c_str() << "\" instead of \"" << house[i + 1] << "\"";
+    }
+    // From the kids' room on, the house is here: all of it leads on.
+    EXPECT_GE(rooms, 4);
 }
 
 TEST(ContentCopy, WritingIntoACopyOfTheContentLeavesTheBuiltContentAlone)

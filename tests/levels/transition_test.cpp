@@ -160,10 +160,11 @@ TEST_F(LevelTransitionTest, LosingPlaysTheGameOverClipThenTheFailureScreenKeepsT
 TEST_F(LevelTransitionTest, TheTutorialsCutSceneCanBeSkippedAfterItsFirstSecond)
 {
     lm->loadLevel(Tutorial);
-    lm->transitionToNextLevel("");
+    ASSERT_NE(lm->m_levelInfo, nullptr);
+    lm->transitionToNextLevel(lm->m_levelInfo->m_nextLevel);
     fadeOut(0.1f);
     ASSERT_TRUE(lm->m_showingTransitionContent);
-    EXPECT_NE(videos->getTheoClipByName("tutorial ending"), nullptr);
+    EXPECT_NE(videos->getTheoClipByName("to the kitchen"), nullptr);
     for (int i = 0; i < 5; ++i)
         step(0.1f, true);
     EXPECT_TRUE(lm->m_showingTransitionContent) << "no skip in the first second";
@@ -171,7 +172,7 @@ TEST_F(LevelTransitionTest, TheTutorialsCutSceneCanBeSkippedAfterItsFirstSecond)
         step(0.1f);
     step(0.1f, true);
     EXPECT_FALSE(lm->m_showingTransitionContent);
-    EXPECT_EQ(screens.current(), SCREEN_CREDITS);
+    EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L1Kitchen.irr"));
 }
 
 TEST_F(LevelTransitionTest, AFakeTransitionClosesInOneSecondAndOpensInTwo)

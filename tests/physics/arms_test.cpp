@@ -241,6 +241,41 @@ TEST_F(ArmsTest, TheMouseMovesTheTipInTheCamerasFrameAtItsHeight)
     }
 }
 
+// Pushed on and on, the hand stops at the end of the arm instead of pulling
+// the chain apart, and the body leans after it; then the hand comes back.
+TEST_F(ArmsTest, AHandPushedPastTheArmsReachStaysOnTheArm)
+{
+    TideArms* arms = spawnArms();
+    ASSERT_NE(arms, nullptr);
+    step(30);
+    enterArmsMode(arms);
+    step(30);
+    const NxVec3 torsoBefore = body->m_torsoActor->getGlobalPosition();
+    auto widestGap = [&] {
+        float widest = 0.f;
+        for (int i = 2; i < arms->m_longSegmentCount - 1; ++i)
+            widest = std::max(widest, arms->m_rightSegments[i]->getGlobalPosition().distance(
+                                          arms->m_rightSegments[i - 1]->getGlobalPosition()));
+        return widest;
+    };
+    float widest = 0.f, farthest = 0.f;
+    for (const int dz : {30, -30}) {
+        moveMouse(0, dz);
+        for (int i = 0; i < 90; ++i) {
+            step();
+            widest = std::max(widest, widestGap());
+            farthest = std::max(farthest, arms->getRightArmTipPosition().distance(arms->getRightArmStartPosition()));
+        }
+        if (dz > 0)
+            EXPECT_GT((body->m_torsoActor->getGlobalPosition() - torsoBefore).dot(arms->m_forward), 0.f)
+                << "the body leans after the hand";
+    }
+    // Swung hard, a segment strays a little from the next, never by more than a few lengths.
+    EXPECT_LT(widest, 4.f * arms->m_segmentLength) << "the arm's segments stay together";
+    EXPECT_LT(farthest, arms->m_reach * 1.15f) << "the hand stays within the arm's reach, stretched a little at most";
+    EXPECT_GT(farthest, arms->m_reach * 0.8f) << "and gets near its end";
+}
+
 TEST_F(ArmsTest, VelocityIsClampedPerComponent)
 {
     TideArms* arms = spawnArms();

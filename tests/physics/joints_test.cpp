@@ -88,7 +88,7 @@ TEST_F(JointTest, SphericalJointsHoldTheirLimits)
     const SphericalCase cases[] = {
         {"cloth", &CreateClothSphericalJoint, 4.5f, 45.f, 4.f, 20.f}, // soft limits
         {"rope", &CreateRopeSphericalJoint, 18.f, 0.f, 3.f, 20.f},
-        {"grab", &CreateGrabSphericalJoint, 18.f, 54.f, 3.f, 170.f},
+        {"grab", &CreateGrabSphericalJoint, 18.f, 54.f, 4.5f, 170.f}, // held firmly at its anchor, a touch softer in twist
     };
     for (const SphericalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,20 +206,22 @@ TEST_F(JointTest, ReleasingABodyTakesItsJointsAlong)
 
 } // namespace
 
-// A chain of very light links between a fixed base and a light box pulled
-// hard away from it (the rope legs under the upright pull). Joints that ask
-// to be projected carry their load over from step to step and stretch much
-// less than the same chain whose joints do not ask.
-TEST_F(JointTest, ProjectedChainOfLightLinksStretchesLessUnderAPull)
+// Chains of very light links loaded as the player's limbs are in play. Joints
+// that ask to be projected (held joints) keep a chain together; the same chain
+// on plain ball joints gives way.
+TEST_F(JointTest, HeldChainsOfLightLinksKeepTogetherUnderLoad)
 {
-    auto stretch = [&](bool projected) {
-        const NxVec3 at(10.f + (projected ? 0.f : 10.f), 0, 0);
+    scene()->setGravity(THE_GRAVITY);
+    // A rope leg: sixteen links of 0.01 all anchored at one point, between a
+    // fixed foot and a torso-like box pulled up by the upright pull (200 / 2.2).
+    auto ropeStretch = [&](bool held, float x) {
+        const NxVec3 at(x, 0, 0);
         NxActor* base = pm->CreateBox(at - NxVec3(0, 1, 0), NxVec3(0.5f, 0.5f, 0.5f), 0.f);
         NxActor* previous = base;
         for (int i = 0; i < 16; ++i) {
             NxActor* link = CreateCapsule(at, 0.055f, 0.11f, 10.f);
             link->setMass(0.01f);
-            if (projected) {
+            if (held) {
                 CreateRopeSphericalJoint(previous, link, at, NxVec3(0, 1, 0));
             } else {
                 NxSphericalJointDesc d;
@@ -234,14 +236,42 @@ TEST_F(JointTest, ProjectedChainOfLightLinksStretchesLessUnderAPull)
         NxActor* box = pm->CreateBox(at + NxVec3(0, 1, 0), NxVec3(0.5f, 0.5f, 0.5f), 0.1f);
         box->setLinearDamping(3.f); // as the torso
         CreateClothSphericalJoint(box, previous, at, NxVec3(0, 1, 0));
+        float most = 0.f;
         for (int i = 0; i < 180; ++i) {
-            box->addForce(NxVec3(0, 20, 0));
+            box->addForce(NxVec3(0, 200.f / 2.2f, 0));
             frame();
+            if (i >= 60)
+                most = std::max(most, box->getGlobalPosition().y - 1.f);
         }
-        return box->getGlobalPosition().y - 1.f;
+        return most;
     };
-    const float held = stretch(true);
-    const float loose = stretch(false);
-    EXPECT_GT(loose, 1.f) << "the plain chain gives way";
-    EXPECT_LT(held, 0.75f * loose) << held << " against " << loose;
+    // An arm: ten links of 0.028 a quarter apart hanging from a fixed shoulder,
+    // then four of 0.54 (the long arm's hand) and a held object of 0.5.
+    auto armGap = [&](float x) {
+        const NxVec3 shoulder(x, 10, 0);
+        NxActor* previous = pm->CreateBox(shoulder, NxVec3(0.1f, 0.1f, 0.1f), 0.f);
+        std::vector<NxActor*> links;
+        for (int i = 0; i < 15; ++i) {
+            const NxVec3 at = shoulder - NxVec3(0, 0.25f * float(i + 1), 0);
+            NxActor* link = CreateCapsule(at, 0.07f, 0.094f, 100.f);
+            link->setMass(i < 10 ? 0.028f : (i < 14 ? 0.54f : 0.5f));
+            link->setLinearDamping(1.f);
+            CreateClothSphericalJoint(previous, link, at, NxVec3(0, 1, 0));
+            links.push_back(link);
+            previous = link;
+        }
+        float worst = 0.f;
+        for (int i = 0; i < 120; ++i) {
+            frame();
+            for (size_t k = 1; k < links.size(); ++k)
+                worst = std::max(worst, std::fabs(links[k]->getGlobalPosition().distance(
+                                                      links[k - 1]->getGlobalPosition()) - 0.25f));
+        }
+        return worst;
+    };
+    const float held = ropeStretch(true, 10.f);
+    const float loose = ropeStretch(false, 20.f);
+    EXPECT_LT(held, 0.6f) << "the held rope keeps the torso near its rest height";
+    EXPECT_GT(loose, 1.f) << "the plain rope gives way";
+    EXPECT_LT(armGap(30.f), 0.05f) << "the arm's links stay a quarter apart";
 }

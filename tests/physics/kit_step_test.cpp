@@ -2,6 +2,7 @@
 #include "physics/kit/NxPhysics.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 namespace {
 
@@ -271,6 +272,28 @@ TEST_F(KitScene, ReleasedHandlesAreInert)
     EXPECT_EQ(scene->getNbActors(), 1u);
     EXPECT_TRUE(c->isAlive());
     EXPECT_EQ(old->createActor(NxActorDesc()), nullptr);
+}
+
+TEST_F(KitScene, HandlesOfLongReleasedScenesDoNotPileUp)
+{
+    // Level after level: a scene of boxes, some released while it runs, then the
+    // scene itself. The handles kept for late releases must not add up.
+    auto level = [&] {
+        for (int i = 0; i < 200; ++i) {
+            NxActor* a = box(NxVec3(float(i % 20) * 3.f, 0, float(i / 20) * 3.f), NxVec3(1, 1, 1), 1.f);
+            if (i % 4 == 0)
+                scene->releaseActor(*a);
+        }
+        sdk->releaseScene(*scene);
+        scene = sdk->createScene(NxSceneDesc());
+    };
+    for (int i = 0; i < 5; ++i)
+        level();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 40; ++i)
+        level();
+    // Kept for ever, 40 levels of 200 handles would hold well over a megabyte.
+    EXPECT_LT(double(mallinfo2().uordblks) - double(before), 150e3);
 }
 
 TEST_F(KitScene, FrictionCombinesByAveraging)

@@ -374,6 +374,44 @@ TEST_F(LegsTest, ALiftedFootFollowsTheMouseAlongTheView)
     EXPECT_LT(l->m_rightFoot->getGlobalPosition().distance(planted), 0.05f) << "the other foot stays pinned";
 }
 
+float sq(float v) { return v * v; }
+
+// The same mouse movement makes about the same step, however quickly it is
+// made and however long the button stays down afterwards.
+TEST_F(LegsTest, AStepFollowsTheMouseMovementNotItsTiming)
+{
+    spawn();
+    step(60);
+    TideLegs* l = legs();
+    Keys* k = input->keys;
+    const struct {
+        int steps, pixels, hold; // 200 pixels up in all
+    } styles[] = {{5, 40, 25}, {10, 20, 20}, {20, 10, 10}, {10, 20, 40}, {40, 5, 0}};
+    std::vector<float> lengths;
+    bool left = true;
+    for (const auto& st : styles) {
+        NxActor* foot = left ? l->m_leftFoot : l->m_rightFoot;
+        const NxVec3 before = foot->getGlobalPosition();
+        u32& button = left ? k->m_leftButton : k->m_rightButton;
+        button = MouseKeyboardManager::STATE_PRESSED;
+        for (int i = 0; i < st.steps + st.hold; ++i) {
+            k->m_prevMouseY = 100;
+            k->m_mouseY = i < st.steps ? 100 - st.pixels : 100;
+            step();
+        }
+        k->m_prevMouseY = k->m_mouseY = 100;
+        button = MouseKeyboardManager::STATE_RELEASED;
+        step(20);
+        const NxVec3 after = foot->getGlobalPosition();
+        lengths.push_back(std::sqrt(sq(after.x - before.x) + sq(after.z - before.z)));
+        left = !left;
+    }
+    const float shortest = *std::min_element(lengths.begin(), lengths.end());
+    const float longest = *std::max_element(lengths.begin(), lengths.end());
+    EXPECT_GT(shortest, 0.3f) << "every style makes a step";
+    EXPECT_LT(longest, 1.3f * shortest) << "and they are about as long";
+}
+
 TEST_F(LegsTest, ForwardComesFromTheLineBetweenTheFeet)
 {
     struct Case {

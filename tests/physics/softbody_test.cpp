@@ -166,30 +166,55 @@ TEST_F(SoftBodyTest, HangsFromItsAnchorsFor600Steps)
     EXPECT_NEAR(positions[3 * 19 + 1], now[19].y, 1e-6f);
 }
 
-// A light body holding a heavy hanging soft body feels only the attachment
-// response's share of its pull.
-TEST_F(SoftBodyTest, AttachedBodyFeelsTheResponseShareOfThePull)
+// A weak attachment (response below 1, as the legs have) is one-way: its
+// particles go wherever a light body carries them, and the heavy soft body
+// does not drag that body down. A whole attachment pulls both ways.
+TEST_F(SoftBodyTest, WeakAttachmentsCarryTheirParticlesWithoutDraggingTheBody)
 {
-    auto pull = [&](float response, float x) {
+    struct Run {
+        float fastestFall = 0.f; // of the holder, held in place before each step
+        float freeFall = 0.f;    // of the same box holding nothing, held the same way
+        float farthest = 0.f;    // of an anchored particle from its spot on the holder, while carried
+    };
+    auto run = [&](float response, float x) {
         NxActor* holder = pm->CreateBox(NxVec3(x + 0.1f, 1.9f, 0.1f), NxVec3(0.3f, 0.15f, 0.3f), 0.1f);
+        NxActor* free = pm->CreateBox(NxVec3(x + 2.1f, 1.9f, 0.1f), NxVec3(0.3f, 0.15f, 0.3f), 0.1f);
         NxSoftBody* s = makeBody(NxVec3(x, 2, 0), response);
         s->attachToShape(holder->getShapes()[0], NX_SOFTBODY_ATTACHMENT_TWOWAY);
-        float fastest = 0.f;
+        std::vector<NxVec3> start;
+        s->getPositions(start);
+        Run r;
         for (int i = 0; i < 30; ++i) {
-            // Held in place before each step: what it gains is gravity and the pull.
-            holder->setGlobalPosition(NxVec3(x + 0.1f, 1.9f, 0.1f));
-            holder->setLinearVelocity(NxVec3(0, 0, 0));
+            // What a box gains in a step from rest is gravity and the pull.
+            for (NxActor* box : {holder, free}) {
+                box->setGlobalPosition(NxVec3(x + (box == free ? 2.1f : 0.1f), 1.9f, 0.1f));
+                box->setLinearVelocity(NxVec3(0, 0, 0));
+                box->setAngularVelocity(NxVec3(0, 0, 0));
+            }
+            frame(17);
+            r.fastestFall = std::max(r.fastestFall, -holder->getLinearVelocity().y);
+            r.freeFall = std::max(r.freeFall, -free->getLinearVelocity().y);
+        }
+        // Then the holder is carried up and sideways, the bar swinging under it.
+        const NxVec3 from = holder->getGlobalPosition();
+        for (int i = 0; i < 40; ++i) {
+            holder->setLinearVelocity(NxVec3(3, 4, 0));
             holder->setAngularVelocity(NxVec3(0, 0, 0));
             frame(17);
-            fastest = std::max(fastest, -holder->getLinearVelocity().y);
+            const NxVec3 moved = holder->getGlobalPosition() - from;
+            std::vector<NxVec3> now;
+            s->getPositions(now);
+            for (size_t p = 0; p < now.size(); ++p)
+                if (start[p].y > 1.99f)
+                    r.farthest = std::max(r.farthest, now[p].distance(start[p] + moved));
         }
-        return fastest;
+        return r;
     };
-    const float full = pull(1.f, 0.f);
-    const float fifth = pull(0.2f, 5.f);
-    const float gravityAlone = -THE_GRAVITY.y / 60.f;
-    EXPECT_GT(full, gravityAlone * 2.f) << "the bar pulls the holder down";
-    EXPECT_LT(fifth - gravityAlone, 0.5f * (full - gravityAlone));
+    const Run whole = run(1.f, 0.f);
+    const Run weak = run(0.2f, 5.f);
+    EXPECT_GT(whole.fastestFall, whole.freeFall * 2.f) << "a whole attachment lets the bar pull its holder down";
+    EXPECT_NEAR(weak.fastestFall, weak.freeFall, 0.01f) << "a weak one does not drag it";
+    EXPECT_LT(weak.farthest, 0.05f) << "and its particles stay on the holder";
 }
 
 TEST_F(SoftBodyTest, ReleasingTheAnchorActorDropsTheAnchors)

@@ -1,20 +1,23 @@
 #pragma once
-// A game for screen tests in a small window (the null driver keeps no picture
-// sizes, and the screens are laid out by them): the built content, the real
-// level manager and screen manager, input states set by hand, sounds recorded,
-// and a frame timer whose step the test sets.
+// A game for screen tests: the built content, the real level manager and screen
+// manager, input states set by hand, sounds recorded, and a frame timer whose
+// step the test sets. ScreenTest runs in a small window (the null driver keeps no
+// picture sizes, and the screens are laid out by them).
 #include "levels/LevelManager.h"
 #include "levels/ObjectFactory.h"
+#include "physics/CameraManager.h"
 #include "physics/ITideBodyNode.h"
 #include "physics/PhysicsManager.h"
 #include "render/EffectHandler.h"
 #include "screens/Screen.h"
 #include "screens/ScreenManager.h"
+#include "screens/Screen_Game.h"
 #include "shell/Game.h"
 #include "shell/GamepadManager.h"
 #include "shell/InputManager.h"
 #include "shell/MouseKeyboardManager.h"
 #include "shell/SoundManager.h"
+#include "shell/Config.h"
 #include "shell/Timer.h"
 #include "shell/video/CVideoMaster.h"
 #include "shell/engine/EngineAdditions.h"
@@ -24,6 +27,8 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace screentest {
@@ -33,9 +38,10 @@ namespace screentest {
 struct RecSound : SoundManager {
     RecSound() { m_disabled = true; }
     std::vector<int> played;
+    std::vector<float> volumes;
     void playEvent(int id) override { played.push_back(id); }
     void update() override {}
-    void setSFXVolume(float) override {}
+    void setSFXVolume(float v) override { volumes.push_back(v); }
     int count(int id) const
     {
         int n = 0;
@@ -56,19 +62,16 @@ public:
     irr::core::aabbox3df m_box{-1, -1, -1, 1, 1, 1};
 };
 
-class ScreenTest : public ::testing::Test {
+// The screens' game: every manager a screen reaches, input states set by hand
+// and sounds recorded. Subclasses make the device and say where the game works.
+class ScreenGame : public ::testing::Test {
 public:
-    void SetUp() override
+    // On the given device; `extras` adds managers before the screen manager is made.
+    void startGame(irr::IrrlichtDevice* d, const std::function<void()>& extras = {})
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "screen tests need a display (scripts/test runs Xvfb)";
-        irr::SIrrlichtCreationParameters params;
-        params.DriverType = irr::video::EDT_OPENGL;
-        params.WindowSize = irr::core::dimension2du(1024, 768);
-        params.LoggingLevel = irr::ELL_ERROR;
-        device = testutil::createWindowDevice(params);
+        device = d;
         ASSERT_NE(device, nullptr);
         game.m_device = device;
-        Game::s_workFolderOverride = testutil::buildFolder();
         ASSERT_TRUE(Game::enterWorkFolder(device->getFileSystem(), true));
         installEngineAdditions(device);
         game.m_screenWidth = 1024;
@@ -85,14 +88,18 @@ public:
         game.m_inputManager = new InputManager(nullptr);
         game.m_gamepadManager = new GamepadManager();
         game.m_soundManager = sound = new RecSound();
+        if (extras)
+            extras();
         game.m_screenManager = screens = new ScreenManager(device->getGUIEnvironment());
     }
-    void TearDown() override
+    void endGame()
     {
         if (!device)
             return;
         delete screens;
         game.m_screenManager = nullptr;
+        if (game.m_videoMaster)
+            game.m_videoMaster->removeVideoClipAll(true, true);
         delete game.m_videoMaster;
         if (game.m_levelManager)
             game.m_levelManager->unloadLevel(true);
@@ -105,13 +112,18 @@ public:
         delete game.m_objectiveManager;
         delete game.m_inputManager;
         delete game.m_gamepadManager;
+        delete game.m_cameraManager;
         delete game.m_soundManager;
+        delete game.m_config;
         delete game.m_frameTimer;
         device->getSceneManager()->clear();
         delete game.m_physicsManager;
         game = Game();
         Game::s_workFolderOverride.clear();
         device->drop();
+        device = nullptr;
+        if (::chdir(testutil::buildFolder().c_str()) != 0)
+            ADD_FAILURE() << "could not return to the build folder";
     }
 
     MouseKeyboardManager& mouse() { return *game.m_inputManager->m_mouseKeyboard; }
@@ -150,6 +162,38 @@ public:
     irr::IrrlichtDevice* device = nullptr;
     ScreenManager* screens = nullptr;
     RecSound* sound = nullptr;
+};
+
+// In a window, working in the build's folder.
+class ScreenTest : public ScreenGame {
+public:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "screen tests need a display (scripts/test runs Xvfb)";
+        irr::SIrrlichtCreationParameters params;
+        params.DriverType = irr::video::EDT_OPENGL;
+        params.WindowSize = irr::core::dimension2du(1024, 768);
+        params.LoggingLevel = irr::ELL_ERROR;
+        Game::s_workFolderOverride = testutil::buildFolder();
+        startGame(testutil::createWindowDevice(params));
+    }
+    void TearDown() override { endGame(); }
+};
+
+// The game screen current, with a player whose suspicion the test raises.
+class InkTest : public ScreenTest {
+protected:
+    Screen_Game* gameScreen = nullptr;
+    FakeBody* body = nullptr;
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        body = addPlayer();
+        screens->switchScreen(SCREEN_GAME);
+        gameScreen = screenAs<Screen_Game>(SCREEN_GAME);
+        step();
+        sound->played.clear();
+    }
 };
 
 }

@@ -232,21 +232,6 @@ TEST_F(ScreenTest, SplatterCountBands)
         EXPECT_EQ(Screen_Game::splatterCountFor(b.level), b.n) << b.level;
 }
 
-class InkTest : public ScreenTest {
-protected:
-    Screen_Game* gameScreen = nullptr;
-    FakeBody* body = nullptr;
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        body = addPlayer();
-        screens->switchScreen(SCREEN_GAME);
-        gameScreen = screenAs<Screen_Game>(SCREEN_GAME);
-        step();
-        sound->played.clear();
-    }
-};
-
 TEST_F(InkTest, EachRiseAddsOneBatchAndOneSoundAndAFallAddsNone)
 {
     body->m_suspicion.increase(36.f);

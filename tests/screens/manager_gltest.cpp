@@ -140,12 +140,14 @@ TEST_F(ManagerTest, ReachingOneHundredOnTheGameScreenLosesTheLevelOnce)
         float level;
         eScreenState screen;
         bool loses;
+        eScreenState after;
     } cases[] = {
-        {99.99f, SCREEN_GAME, false},
-        {100.0f, SCREEN_GAME, true},
-        {140.0f, SCREEN_GAME, true},
-        {100.0f, SCREEN_PAUSE, false},
-        {100.0f, SCREEN_CREDITS, false},
+        {99.99f, SCREEN_GAME, false, SCREEN_GAME},
+        {100.0f, SCREEN_GAME, true, SCREEN_YOU_LOSE},
+        {140.0f, SCREEN_GAME, true, SCREEN_YOU_LOSE},
+        {100.0f, SCREEN_PAUSE, false, SCREEN_PAUSE},
+        // Without an end scene the credits have no clip to wait for: the title comes at once.
+        {100.0f, SCREEN_CREDITS, false, SCREEN_MAIN},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.level);
@@ -159,9 +161,14 @@ TEST_F(ManagerTest, ReachingOneHundredOnTheGameScreenLosesTheLevelOnce)
             EXPECT_EQ(game.m_player, nullptr) << "the lost level is gone";
             EXPECT_FALSE(screens->isEmpty());
         } else {
-            EXPECT_EQ(screens->m_currentState, c.screen);
-            EXPECT_EQ(body->m_suspicion.m_level, c.level);
-            delete game.m_player;
+            EXPECT_EQ(screens->m_currentState, c.after);
+            if (c.after == SCREEN_MAIN) {
+                // The title unloads the level, the body with it.
+                EXPECT_EQ(game.m_player, nullptr);
+            } else {
+                EXPECT_EQ(body->m_suspicion.m_level, c.level);
+                delete game.m_player;
+            }
             game.m_player = nullptr;
         }
     }

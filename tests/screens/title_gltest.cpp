@@ -24,12 +24,6 @@ public:
         game.m_config->m_attributes = device->getFileSystem()->createEmptyAttributes();
         Config::addDefaults(game.m_config->m_attributes);
         game.m_config->m_attributes->setAttribute("ShadowQuality", 512);
-        config = game.m_config;
-    }
-    void TearDown() override
-    {
-        ScreenTest::TearDown(); // game is reset there: the configuration is ours to free
-        delete config;
     }
     // Opens the title; answers its controller.
     ScreenInfo* openTitle(bool newGame)
@@ -78,7 +72,6 @@ public:
         }
         return n;
     }
-    Config* config = nullptr;
 };
 
 TEST_F(TitleTest, OpeningLoadsTheMenuLevelAtRestAndLightsIt)

@@ -40,7 +40,8 @@ Profile bowlProfile(float radius, float height, float wall)
 void kitchenWalls(ObjMesh& m)
 {
     // In level coordinates: the kitchen x -15..15, z -12..12, the pantry to the
-    // east x 16..25, z -1..12, walls a unit thick and 10 high.
+    // east x 16..25, z -1..12, walls a unit thick and 10 high; the pantry door
+    // (4 wide) stands in the middle of its doorway, z 3.5..8.5.
     auto wall = [&](const char* name, Vec3 lo, Vec3 hi) {
         m.group(name, "wall_kitchen");
         m.box(lo, hi, 4.f);
@@ -48,9 +49,11 @@ void kitchenWalls(ObjMesh& m)
     wall("west", {-16, 0, -13}, {-15, 10, 13});
     wall("south", {-16, 0, -13}, {16, 10, -12});
     wall("north", {-16, 0, 12}, {26, 10, 13});
-    wall("east_south", {15, 0, -13}, {16, 10, 4});
-    wall("east_north", {15, 0, 8}, {16, 10, 12});
-    wall("east_lintel", {15, 7, 4}, {16, 10, 8});
+    // The pantry's doorway: half a unit of room beside its door on either side
+    // (the door's hinge stands in one) and above it.
+    wall("east_south", {15, 0, -13}, {16, 10, 3.5f});
+    wall("east_north", {15, 0, 8.5f}, {16, 10, 12});
+    wall("east_lintel", {15, 7.5f, 3.5f}, {16, 10, 8.5f});
     wall("pantry_south", {16, 0, -2}, {26, 10, -1});
     wall("pantry_east", {25, 0, -2}, {26, 10, 12});
     m.group("backsplash", "wall_tiles");
@@ -165,6 +168,12 @@ void fruitBowl(ObjMesh& m)
 {
     m.group("bowl", "ceramic_blue");
     m.lathe({0, 0, 0}, bowlProfile(1.3f, 0.7f, 0.12f), 24, 1.f);
+}
+
+void petBowl(ObjMesh& m)
+{
+    m.group("bowl", "steel");
+    m.lathe({0, 0, 0}, bowlProfile(0.6f, 0.3f, 0.05f), 16, 1.f);
 }
 
 void mixingBowl(ObjMesh& m)
@@ -379,15 +388,16 @@ void valetStand(ObjMesh& m)
     m.group("pole", "wood_dark");
     m.box({-0.15f, 0.3f, -0.15f}, {0.15f, 4.4f, 0.15f}, 1.f);
     m.group("shoulders", "wood_dark");
-    m.box({-1.3f, 4.4f, -0.35f}, {1.3f, 4.7f, 0.35f}, 1.f);
+    m.box({-1.3f, 4.4f, -0.7f}, {1.3f, 4.7f, 0.7f}, 1.f);
 }
 
 void floorLamp(ObjMesh& m)
 {
+    // A heavy foot, high enough to catch a passing foot.
     m.group("base", "brass");
-    m.cylinder({0, 0, 0}, 0.7f, 0.2f, 14, 1.f);
+    m.lathe({0, 0, 0}, {{0, 0}, {0.75f, 0}, {0.75f, 0.3f}, {0.4f, 0.7f}, {0, 0.7f}}, 14, 1.f);
     m.group("pole", "brass");
-    m.cylinder({0, 0.2f, 0}, 0.1f, 5.f, 8, 1.f);
+    m.cylinder({0, 0.7f, 0}, 0.1f, 4.5f, 8, 1.f);
     m.group("shade", "lampshade");
     m.lathe({0, 5.f, 0}, {{0, 0}, {1.1f, 0}, {0.6f, 1.2f}, {0, 1.2f}}, 14, 2.f);
 }
@@ -470,6 +480,19 @@ void bookcase(ObjMesh& m)
     m.box({-0.1f, 5.5f, -len / 2 + 0.3f}, {d / 2 - 0.2f, 7.2f, len / 2 - 0.3f}, 2.f);
 }
 
+// The dog's squeaky bone: flat, so it lies where a foot comes down.
+void squeakyToy(ObjMesh& m)
+{
+    m.group("bone", "toy_wood");
+    m.box({-0.5f, 0, -0.12f}, {0.5f, 0.22f, 0.12f}, 1.f);
+    for (float x : {-0.5f, 0.5f})
+        for (float z : {-0.16f, 0.16f}) {
+            m.place({x, 0, z});
+            m.cylinder({0, 0, 0}, 0.14f, 0.22f, 8, 1.f);
+        }
+    m.resetPlacement();
+}
+
 void book(ObjMesh& m)
 {
     m.group("book", "books");
@@ -497,6 +520,7 @@ const std::vector<HouseModel>& houseModels()
         {"Bananas", bananas},
         {"FruitBowl", fruitBowl},
         {"MixingBowl", mixingBowl},
+        {"PetBowl", petBowl},
         {"Apple", apple},
         {"Plate", plate},
         {"Teapot", teapot},
@@ -531,6 +555,7 @@ const std::vector<HouseModel>& houseModels()
         {"TallClock", tallClock},
         {"Bookcase", bookcase},
         {"Book", book},
+        {"SqueakyToy", squeakyToy},
         };
         const std::vector<HouseModel>& more = secondHalfModels();
         all.insert(all.end(), more.begin(), more.end());

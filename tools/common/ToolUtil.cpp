@@ -155,6 +155,13 @@ bool writePng(const std::string& file, const Image& image)
     return ok;
 }
 
+bool writePngAt(const std::string& root, const std::string& rel, const Image& image)
+{
+    const std::string file = root + "/" + rel;
+    makeDirs(dirOf(file));
+    return writePng(file, image);
+}
+
 Image textButton(int w, int h, const std::string& text, std::uint32_t fill, std::uint32_t textColour,
                  int textPercent)
 {
@@ -245,6 +252,12 @@ std::string dejaVuFont(bool bold)
 {
     return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
                 : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+std::string dejaVuSerifFont(bool bold)
+{
+    return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
+                : "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 }
 
 }

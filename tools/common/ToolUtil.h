@@ -29,6 +29,8 @@ struct Image {
 };
 
 bool writePng(const std::string& file, const Image& image);
+// Writes `image` at root/rel, making the folders on the way.
+bool writePngAt(const std::string& root, const std::string& rel, const Image& image);
 
 // A pill-shaped button with its text centred, the text `textPercent` of its height.
 Image textButton(int w, int h, const std::string& text, std::uint32_t fill, std::uint32_t textColour,
@@ -69,5 +71,6 @@ private:
 
 // A free TrueType font from fonts-dejavu-core.
 std::string dejaVuFont(bool bold);
+std::string dejaVuSerifFont(bool bold);
 
 }

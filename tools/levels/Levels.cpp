@@ -4,7 +4,10 @@ namespace lvl {
 
 const char* const KnockEvent = "Tidesound/objects/collision";
 
-std::vector<Scene> allScenes() { return {kidsRoom(), tableChairs(), diningRoom(), frontHall()}; }
+std::vector<Scene> allScenes()
+{
+    return {kitchen(), livingRoom(), bookcaseCorner(), kidsRoom(), tableChairs(), diningRoom(), frontHall()};
+}
 
 Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial material)
 {
@@ -36,6 +39,44 @@ Physics goalBody(const std::string& modelName, Bound bound, SoundMaterial materi
     p.hierarchy = 1;
     p.friction = 0.8f;
     return p;
+}
+
+void addFinish(Scene& s, const LevelInfo& info, const Finish& f)
+{
+    Trigger ready;
+    ready.startExpression = f.startExpression;
+    ready.condition = Condition::Immediately;
+    ready.onceMetAlwaysMet = true;
+    s.add(trigger(at("Objective " + f.objective, f.readyId, f.at), ready, majorObjective(f.objective)));
+    Trigger quietly;
+    quietly.startOnSuspicion = true;
+    quietly.suspicionGreater = false;
+    quietly.suspicionAmount = 35.f;
+    quietly.condition = Condition::MajorObjectiveComplete;
+    quietly.majorObjective = f.objective;
+    quietly.onceMetAlwaysMet = true;
+    s.add(trigger(at("Ready quietly", f.quietlyId, f.at), quietly, challenge("Quietly")));
+    Trigger card;
+    card.condition = Condition::MajorObjectiveComplete;
+    card.majorObjective = f.objective;
+    card.onceMetAlwaysMet = true;
+    s.add(trigger(at("Done card", f.cardId, f.at), card, popup(f.card, f.cardPicture, 7)));
+    Trigger exit;
+    exit.startExpression = std::to_string(f.readyId);
+    exit.onFoot = true;
+    exit.delay = 0.5f;
+    exit.resetTimerIfUnmet = true;
+    s.add(trigger(zone("Way out", f.exitId, f.exitCentre, f.exitSize), exit,
+                  endLevel(info.nextLevel, info.videoFile, info.videoClip)));
+}
+
+void addWindowInSight(Scene& s, int watchId, int cardId, const Vec3& centre, const Vec3& size, const std::string& card,
+                      const std::string& cardPicture)
+{
+    Trigger watched;
+    watched.onFoot = true;
+    s.add(trigger(zone("Seen through the window", watchId, centre, size), watched, addSuspicion(3, 3)));
+    s.add(trigger(zone("Window card", cardId, centre, size), watched, popup(card, cardPicture, 5)));
 }
 
 std::string id(int number) { return std::to_string(number); }

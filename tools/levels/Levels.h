@@ -6,6 +6,10 @@
 
 namespace lvl {
 
+Scene kitchen();
+Scene livingRoom();
+Scene bookcaseCorner(); // the living room's sub-level
+
 // Every level described here, in the order of the house.
 std::vector<Scene> allScenes();
 
@@ -23,6 +27,24 @@ Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial mate
 // A loose object: dynamic, knocks with the house's collision sound, counts
 // `suspicion` when the player bumps it, and comes back if it falls out of the house.
 Physics looseBody(const std::string& modelName, Bound bound, SoundMaterial material, float mass, float suspicion);
+// How a room ends: once `startExpression` holds the major objective is met;
+// "Quietly" ticks when that happened below a third of the meter; a card says
+// where to go; then the way out (a zone the feet enter) ends the level into the
+// next with its cut scene.
+struct Finish {
+    std::string startExpression, objective;
+    int readyId, quietlyId, cardId, exitId;
+    Vec3 at;                                  // where the goal is met
+    std::string card, cardPicture;
+    Vec3 exitCentre, exitSize;
+};
+void addFinish(Scene& scene, const LevelInfo& info, const Finish& finish);
+
+// A window the neighbours look in through: feet in the zone before it add
+// suspicion every few seconds, and a card warns the first time.
+void addWindowInSight(Scene& scene, int watchId, int cardId, const Vec3& centre, const Vec3& size,
+                      const std::string& card, const std::string& cardPicture);
+
 // A loose object a goal needs: grabbable, ranked first by the hand.
 Physics goalBody(const std::string& modelName, Bound bound, SoundMaterial material, float mass);
 

@@ -385,6 +385,7 @@ void NxScene::releaseActor(NxActor& actor)
             }
         for (int i = 0; i < sb->m_anchors.size(); ++i)
             sb->m_anchors[i].m_node->m_battach = 1;
+        s->m_d->unpin(&actor);
         sb->m_collisionDisabledObjects.remove(d->body);
     }
     m_d->forgetActor(&actor);

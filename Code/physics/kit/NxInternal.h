@@ -40,7 +40,8 @@ enum ObjectKind { KIND_ACTOR = 1, KIND_SOFT = 2 };
 // Sub-step length and the most sub-steps one fetch runs.
 const btScalar kFixedStep = btScalar(1.0 / 60.0);
 
-// Keeps released handles alive (and inert) until the process ends.
+// Keeps released handles alive (and inert) until the release of the scene after
+// theirs; scenes themselves until the process ends.
 void bury(NxActor* a);
 void bury(NxJoint* j);
 void bury(NxSoftBody* s);
@@ -164,10 +165,15 @@ protected:
                                           const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                            const btContactSolverInfo& info) override;
+    btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies,
+                                               btPersistentManifold** manifolds, int numManifolds,
+                                               btTypedConstraint** constraints, int numConstraints,
+                                               const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
 private:
     // Per held joint: the impulse of each of its solver rows in the last sub-step.
     std::unordered_map<const btTypedConstraint*, std::vector<btScalar>> m_held;
+    std::vector<int> m_heldRows;
 };
 
 struct NxSoftBodyData {
@@ -177,7 +183,20 @@ struct NxSoftBodyData {
     NxU32 flags = 0;
     btVector3 externalAcceleration{0, 0, 0};
     // The share of the particles' pull that reaches the bodies they are attached to.
+    // Below 1 the attachments are one-way pins: the particles are carried by
+    // their bodies, which feel nothing of them (see NxSceneData::carryPinnedParticles).
     btScalar attachmentResponse = 1;
+    bool pinsParticles() const { return attachmentResponse < 1; }
+    struct Pin {
+        int node;
+        NxActor* actor;
+        btVector3 local; // in the body's frame
+    };
+    std::vector<Pin> pins;
+    // Each particle's inverse mass before a pin took it.
+    std::vector<btScalar> freeInverseMass;
+    // Drops the pins to this actor and gives their particles their mass back.
+    void unpin(const NxActor* actor);
     std::vector<int> tetIndices;
 };
 
@@ -236,6 +255,11 @@ struct NxKit {
     static NxSoftBodyData* data(const NxSoftBody* s) { return s->m_d; }
     static NxJointData* data(const NxJoint* j) { return j->m_d; }
     static NxVec3& dims(NxShape* s) { return s->m_dims; }
+    static NxU32 generation(const NxActor* a) { return a->m_generation; }
+    static NxU32 generation(const NxJoint* j) { return j->m_generation; }
+    static NxU32 generation(const NxSoftBody* s) { return s->m_generation; }
+    static NxU32 generation(const NxScene* s) { return s->m_generation; }
+    static NxU32 generation(const NxShape* s) { return s->m_actor->m_generation; }
 };
 
 struct NxSceneData {
@@ -278,15 +302,7 @@ struct NxSceneData {
     bool objectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
 
     void subStep(NxU32 index, NxU32 count);
-    // Velocities of attached bodies after the rigid solve, before the soft bodies pull on them.
-    struct AttachedVelocity {
-        btRigidBody* body;
-        btScalar response;
-        btVector3 linear, angular;
-    };
-    std::vector<AttachedVelocity> attachedVelocities;
-    void noteAttachedVelocities();
-    void scaleAttachmentPull();
+    void carryPinnedParticles();
     void scanContacts();
     void writeSoftBodyBuffers();
     void deliverEvents();

@@ -10,6 +10,12 @@
 using namespace nxkit;
 
 
+// How firmly held joints (those asking to be projected onto their anchors) are
+// solved: sweeps over their rows before each island is solved, and the share of
+// the anchors' separation closed in one sub-step.
+static const int kHeldJointSweeps = 200;
+static const btScalar kHeldAnchorErp = btScalar(0.5);
+
 static NxMat34 actorPose(const NxActor* a) { return a && a->isAlive() ? a->getGlobalPose() : NxMat34(); }
 
 void NxJointDesc::setGlobalAnchor(const NxVec3& anchor)
@@ -173,6 +179,12 @@ NxJoint* NxScene::createJoint(const NxJointDesc& desc)
         // Limit hardness as the solver's error reduction.
         ct->setLimit(swing, swing, twist, 1, btScalar(0.1) + btScalar(0.7) * std::clamp<btScalar>(hardness, 0, 1), 1);
         ct->setDamping(0);
+        // A held ball joint closes half its anchors' separation per sub-step
+        // (Bullet's default of a fifth left a loaded rope leg stretched; much
+        // more makes a hanging chain of heavy links wobble apart).
+        if (wantsHolding(desc))
+            for (int axis = 0; axis < 3; ++axis)
+                ct->setParam(BT_CONSTRAINT_ERP, kHeldAnchorErp, axis);
         c = ct;
         break;
     }
@@ -303,6 +315,36 @@ btScalar NxKitSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, i
         }
     });
     return result;
+}
+
+// Chains of light links between heavy bodies (the arms, the rope legs) stretch
+// under Bullet's usual iteration count wherever the masses differ a lot; the
+// held joints get sweeps of their own before the whole island is solved, so
+// they hold about as firmly as the joints of the kit they stand in for.
+btScalar NxKitSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies,
+                                                        btPersistentManifold** manifolds, int numManifolds,
+                                                        btTypedConstraint** constraints, int numConstraints,
+                                                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer)
+{
+    if (!m_held.empty()) {
+        btConstraintArray& pool = m_tmpSolverNonContactConstraintPool;
+        m_heldRows.clear();
+        // Only the rows that tie the anchors together (the first three of a ball
+        // joint or a hinge): the limits keep the solver's usual treatment.
+        forEachJointRows(pool, [&](int begin, int end, const btTypedConstraint* c) {
+            if (m_held.count(c))
+                for (int k = begin; k < std::min(end, begin + 3); ++k)
+                    m_heldRows.push_back(k);
+        });
+        for (int s = 0; s < kHeldJointSweeps; ++s)
+            for (int k : m_heldRows) {
+                btSolverConstraint& row = pool[k];
+                resolveSingleConstraintRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                                  m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+            }
+    }
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
 }
 
 btScalar NxKitSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <map>
 #include <memory>
 
 using namespace nxkit;
@@ -20,12 +22,20 @@ static const btScalar kTouchOut = btScalar(0.02);
 // ---------------------------------------------------------------- graveyard
 
 namespace {
-struct Graveyard {
+// Released handles stay readable (and inert) for a while, so code that still holds
+// one releases it harmlessly. Handles of a released scene are kept through the
+// next scene's release too, then freed: a level change would otherwise keep every
+// handle of every level played.
+struct Tombs {
     std::vector<std::unique_ptr<NxActor>> actors;
     std::vector<std::unique_ptr<NxJoint>> joints;
     std::vector<std::unique_ptr<NxSoftBody>> softBodies;
-    std::vector<std::unique_ptr<NxScene>> scenes;
     std::vector<std::unique_ptr<NxShape>> shapes;
+};
+struct Graveyard {
+    std::map<NxU32, Tombs> byGeneration;
+    std::vector<std::unique_ptr<NxScene>> scenes; // small, and held longest by callers
+    std::deque<NxU32> released;                   // generations of released scenes, oldest first
 };
 Graveyard& graveyard()
 {
@@ -36,11 +46,20 @@ NxU32 g_nextGeneration = 1;
 }
 
 namespace nxkit {
-void bury(NxActor* a) { graveyard().actors.emplace_back(a); }
-void bury(NxJoint* j) { graveyard().joints.emplace_back(j); }
-void bury(NxSoftBody* s) { graveyard().softBodies.emplace_back(s); }
-void bury(NxScene* s) { graveyard().scenes.emplace_back(s); }
-void bury(NxShape* s) { graveyard().shapes.emplace_back(s); }
+void bury(NxActor* a) { graveyard().byGeneration[NxKit::generation(a)].actors.emplace_back(a); }
+void bury(NxJoint* j) { graveyard().byGeneration[NxKit::generation(j)].joints.emplace_back(j); }
+void bury(NxSoftBody* s) { graveyard().byGeneration[NxKit::generation(s)].softBodies.emplace_back(s); }
+void bury(NxShape* s) { graveyard().byGeneration[NxKit::generation(s)].shapes.emplace_back(s); }
+void bury(NxScene* s)
+{
+    Graveyard& g = graveyard();
+    g.scenes.emplace_back(s);
+    g.released.push_back(NxKit::generation(s));
+    while (g.released.size() > 2) {
+        g.byGeneration.erase(g.released.front());
+        g.released.pop_front();
+    }
+}
 
 bool validTransform(const NxMat34& p)
 {
@@ -201,8 +220,6 @@ void NxPhysicsSDK::releaseScene(NxScene& scene)
 
 // ---------------------------------------------------------------- scene data
 
-static void afterRigidStep(btDynamicsWorld* world, btScalar);
-
 NxSceneData::NxSceneData()
 {
     config = new btSoftBodyRigidBodyCollisionConfiguration();
@@ -212,7 +229,6 @@ NxSceneData::NxSceneData()
     world = new btSoftRigidDynamicsWorld(dispatcher, broadphase, solver, config);
     // Resting bodies do not bounce; faster impacts do.
     world->getSolverInfo().m_restitutionVelocityThreshold = 2.f;
-    world->setInternalTickCallback(&afterRigidStep, this, false);
     worldInfo.m_broadphase = broadphase;
     worldInfo.m_dispatcher = dispatcher;
     worldInfo.m_sparsesdf.Initialize();
@@ -478,6 +494,7 @@ void NxSceneData::subStep(NxU32 index, NxU32 count)
     for (NxJoint* j : joints)
         if (j->m_d->hasSprings)
             applyJointSprings(j->m_d, dt);
+    carryPinnedParticles();
     for (NxSoftBody* s : softBodies) {
         NxSoftBodyData* sd = s->m_d;
         btVector3 acc = sd->externalAcceleration;
@@ -487,49 +504,26 @@ void NxSceneData::subStep(NxU32 index, NxU32 count)
             sd->body->addVelocity(acc * dt);
     }
     world->stepSimulation(dt, 0, dt);
-    scaleAttachmentPull();
     scanContacts();
 }
 
-static void afterRigidStep(btDynamicsWorld* world, btScalar)
+// Weak attachments (response below 1) are one-way pins. Bullet's anchors share
+// each correction by the masses, so a particle tied to a light body hardly
+// followed it (the soft legs slid off the torso and sagged to the floor), and a
+// share of a heavy soft body's pull handed to a light body in one go each step
+// swings it off. A pinned particle has no mass, so nothing in the soft body
+// moves it, and it is carried with its body before each sub-step.
+void NxSceneData::carryPinnedParticles()
 {
-    static_cast<NxSceneData*>(world->getWorldUserInfo())->noteAttachedVelocities();
-}
-
-// Bullet's anchors pull the particle and the body alike; a soft body whose
-// attachments answer weakly (response below 1) hands the body only that share
-// of its pull, so heavy soft legs do not drag down the light torso they hang from.
-void NxSceneData::noteAttachedVelocities()
-{
-    attachedVelocities.clear();
     for (NxSoftBody* s : softBodies) {
-        const btScalar response = s->m_d->attachmentResponse;
-        if (response >= 1)
-            continue;
-        const btSoftBody* sb = s->m_d->body;
-        for (int i = 0; i < sb->m_anchors.size(); ++i) {
-            btRigidBody* body = sb->m_anchors[i].m_body;
-            if (!body || body->isStaticOrKinematicObject())
-                continue;
-            bool known = false;
-            for (AttachedVelocity& v : attachedVelocities)
-                if (v.body == body) {
-                    v.response = btMax(v.response, response);
-                    known = true;
-                }
-            if (!known)
-                attachedVelocities.push_back({body, response, body->getLinearVelocity(), body->getAngularVelocity()});
+        btSoftBody* sb = s->m_d->body;
+        for (const NxSoftBodyData::Pin& pin : s->m_d->pins) {
+            const btRigidBody* body = NxKit::data(pin.actor)->body;
+            btSoftBody::Node& node = sb->m_nodes[pin.node];
+            node.m_x = body->getWorldTransform() * pin.local;
+            node.m_v = body->getVelocityInLocalPoint(node.m_x - body->getCenterOfMassPosition());
         }
     }
-}
-
-void NxSceneData::scaleAttachmentPull()
-{
-    for (const AttachedVelocity& v : attachedVelocities) {
-        v.body->setLinearVelocity(v.linear + (v.body->getLinearVelocity() - v.linear) * v.response);
-        v.body->setAngularVelocity(v.angular + (v.body->getAngularVelocity() - v.angular) * v.response);
-    }
-    attachedVelocities.clear();
 }
 
 // Walks the manifolds after a sub-step: start of touch for reported actor-group

@@ -154,6 +154,8 @@ NxSoftBody* NxScene::createSoftBody(const NxSoftBodyDesc& desc)
     s->m_d->attachmentResponse = btMax(btScalar(0), btMin(btScalar(1), desc.attachmentResponseCoefficient));
     for (const auto& t : mesh.tetrahedra)
         s->m_d->tetIndices.insert(s->m_d->tetIndices.end(), t.begin(), t.end());
+    for (int i = 0; i < sb->m_nodes.size(); ++i)
+        s->m_d->freeInverseMass.push_back(sb->m_nodes[i].m_im);
     sb->setUserPointer(s);
     m_d->world->addSoftBody(sb, kSoftFilter, btBroadphaseProxy::AllFilter);
     m_d->softBodies.push_back(s);
@@ -166,13 +168,16 @@ void NxScene::releaseSoftBody(NxSoftBody& softBody)
     if (!m_d || softBody.m_scene != this || softBody.m_generation != m_generation || !softBody.m_d)
         return;
     btSoftBody* sb = softBody.m_d->body;
-    for (int i = 0; i < sb->m_anchors.size(); ++i) {
-        auto* a = static_cast<NxActor*>(sb->m_anchors[i].m_body->getUserPointer());
+    std::vector<NxActor*> holders;
+    for (int i = 0; i < sb->m_anchors.size(); ++i)
+        holders.push_back(static_cast<NxActor*>(sb->m_anchors[i].m_body->getUserPointer()));
+    for (const NxSoftBodyData::Pin& pin : softBody.m_d->pins)
+        holders.push_back(pin.actor);
+    for (NxActor* a : holders)
         if (a && a->isAlive()) {
             auto& list = NxKit::data(a)->anchoredBy;
             list.erase(std::remove(list.begin(), list.end(), &softBody), list.end());
         }
-    }
     m_d->world->removeSoftBody(sb);
     auto& list = m_d->softBodies;
     list.erase(std::remove(list.begin(), list.end(), &softBody), list.end());
@@ -266,16 +271,23 @@ void NxSoftBody::attachToShape(const NxShape* shape, NxU32 attachmentFlags)
     NxActor* actor = &shape->getActor();
     btRigidBody* body = NxKit::data(actor)->body;
     btSoftBody* sb = m_d->body;
-    // Bullet's anchor influence scales the pull on the particle as well as on
-    // the body, so it stays 1; the scene scales the body's share afterwards
-    // (the attachment response coefficient).
-    const btScalar influence = 1;
     bool any = false;
-    for (int i = 0; i < sb->m_nodes.size(); ++i)
-        if (pointInShape(shape, sb->m_nodes[i].m_x, btScalar(0.02))) {
-            sb->appendAnchor(i, body, true, influence);
-            any = true;
+    for (int i = 0; i < sb->m_nodes.size(); ++i) {
+        btSoftBody::Node& node = sb->m_nodes[i];
+        if (!pointInShape(shape, node.m_x, btScalar(0.02)))
+            continue;
+        any = true;
+        if (!m_d->pinsParticles()) {
+            sb->appendAnchor(i, body, true, 1);
+            continue;
         }
+        // One-way: the particle is carried with the body (NxSceneData::carryPinnedParticles).
+        m_d->pins.push_back({i, actor, body->getWorldTransform().inverse() * node.m_x});
+        sb->setMass(i, 0);
+        node.m_battach = 1;
+        if (sb->m_collisionDisabledObjects.findLinearSearch(body) == sb->m_collisionDisabledObjects.size())
+            sb->m_collisionDisabledObjects.push_back(body);
+    }
     if (any) {
         auto& list = NxKit::data(actor)->anchoredBy;
         if (std::find(list.begin(), list.end(), this) == list.end())
@@ -291,7 +303,29 @@ void NxSoftBody::setGroup(NxCollisionGroup group)
 
 NxCollisionGroup NxSoftBody::getGroup() const { return m_d ? m_d->group : 0; }
 NxU32 NxSoftBody::getNumberOfParticles() const { return m_d ? NxU32(m_d->body->m_nodes.size()) : 0; }
-NxU32 NxSoftBody::getNbAttachments() const { return m_d ? NxU32(m_d->body->m_anchors.size()) : 0; }
+NxU32 NxSoftBody::getNbAttachments() const
+{
+    return m_d ? NxU32(m_d->body->m_anchors.size()) + NxU32(m_d->pins.size()) : 0;
+}
+
+void NxSoftBodyData::unpin(const NxActor* actor)
+{
+    std::vector<int> freed;
+    for (const Pin& pin : pins)
+        if (pin.actor == actor)
+            freed.push_back(pin.node);
+    pins.erase(std::remove_if(pins.begin(), pins.end(), [&](const Pin& p) { return p.actor == actor; }), pins.end());
+    for (int node : freed) {
+        bool stillPinned = false;
+        for (const Pin& pin : pins)
+            stillPinned = stillPinned || pin.node == node;
+        if (stillPinned)
+            continue;
+        const btScalar im = freeInverseMass[size_t(node)];
+        body->setMass(node, im > 0 ? 1 / im : 0);
+        body->m_nodes[node].m_battach = 0;
+    }
+}
 
 void NxSoftBody::getPositions(std::vector<NxVec3>& out) const
 {

@@ -1,0 +1,86 @@
+#pragma once
+// The game screen's ink blots drawn as one layer, so a frame costs the same with
+// one blot or a hundred. Every blot fades by the same steps (5 of 255 alpha each
+// 0.05 s), so the layer keeps two sums per pixel in a float render target: the
+// blot cover, and the cover weighted by the fade step at which the blot is gone.
+// The ink at any later step is the second sum minus that step times the first;
+// one pass over the inked part of the screen turns it into the picture. A blot
+// costs one draw into the layer when it comes and one when it is gone. Where
+// blots overlap, the layer mixes them as equally faded ink: exact for blots of
+// one age, close for the others.
+#include <irrlicht.h>
+
+#include <deque>
+#include <vector>
+
+class InkLayer {
+public:
+    explicit InkLayer(irr::video::IVideoDriver* driver);
+    ~InkLayer();
+
+    // A new blot, at full ink now.
+    void add(irr::video::ITexture* picture, const irr::core::recti& dest);
+    // One fade step of every blot; blots faded out leave the layer.
+    void fadeStep();
+    // Draws the ink over the frame. False when this driver cannot keep the layer
+    // (no shaders, no float render targets) or the pictures are not of one ink
+    // colour: the caller then draws the blots itself.
+    bool draw();
+    // Blots in the layer.
+    size_t count() const { return m_blots.size(); }
+    // Screen tiles the last drawn frame composited.
+    size_t inkedTiles() const { return m_inkedTiles; }
+
+    // Fade steps from full ink to gone: 250 down to 0 in steps of 5.
+    static const int StepsToGone = 50;
+    // Side of a screen tile and of a picture cell, in pixels.
+    static const int Tile = 32;
+
+private:
+    struct Blot {
+        irr::video::ITexture* picture;
+        irr::core::recti dest;
+        irr::s32 goneAt; // the fade step at which the blot is gone
+    };
+    // What the layer knows of a picture: which of its cells hold any ink.
+    struct Shape {
+        irr::video::ITexture* picture;
+        irr::u32 cellsX, cellsY;
+        std::vector<bool> inked;
+    };
+
+    bool prepare();
+    void release();
+    const Shape* shapeOf(irr::video::ITexture* picture) const;
+    // Draws blots into the layer (adding, or taking away what they added), and
+    // counts them on the screen tiles their ink touches.
+    void accumulate(const std::deque<Blot>& blots, size_t from, size_t to, bool remove);
+    void countTiles(const Blot& blot, int delta);
+    // The quads over the tiles that hold ink, one per run of tiles in a row.
+    void buildTileQuads();
+    // Empties the layer and puts the live blots back, counting steps from 0 again.
+    void rebuild();
+
+    irr::video::IVideoDriver* m_driver;
+    irr::video::ITexture* m_target = nullptr;
+    irr::core::dimension2du m_targetSize{0, 0};
+    irr::s32 m_accumulateMaterial = -1;
+    irr::s32 m_compositeMaterial = -1;
+    irr::video::IShaderConstantSetCallBack* m_callback = nullptr;
+    bool m_failed = false;
+    bool m_needsRebuild = true;
+    irr::s32 m_step = 0;      // fade steps since the layer was last rebuilt
+    std::deque<Blot> m_blots; // oldest first
+    size_t m_drawn = 0;       // m_blots[0 .. m_drawn) are in the layer
+    std::deque<Blot> m_gone;  // out of m_blots, still to be taken out of the layer
+    irr::video::SColorf m_ink{0.f, 0.f, 0.f, 1.f};
+    bool m_inkKnown = false;
+    std::vector<Shape> m_shapes;
+    irr::u32 m_tilesX = 0, m_tilesY = 0;
+    std::vector<irr::u16> m_tileCounts; // blots whose ink touches each tile
+    bool m_tilesChanged = true;
+    irr::core::array<irr::video::S3DVertex> m_quadVertices;
+    irr::core::array<irr::u16> m_quadIndices;
+    size_t m_inkedTiles = 0;
+    friend class InkConstants;
+};

@@ -1,0 +1,123 @@
+// The living room played headless through its own triggers and physics: the
+// suit picked up with the arm, the brush found on the bookcase (a sub-level),
+// both laid on the ironing board, the suit laid on the valet stand completes
+// "Suit", and the door to the stairs ends the level into the kids' room with its
+// cut scene; lingering at the open curtains gives Tidelin away.
+#include "LevelPlay.h"
+#include "levels/SubLevelObject.h"
+#include "levels/TransitionContent.h"
+#include "levels/VideoObject.h"
+#include "triggers/ObjectiveManager.h"
+
+using namespace irr;
+using core::vector3df;
+
+namespace {
+
+const char* const LivingRoom = "Content/Levels/L2LivingRoom.irr";
+enum { SuitFound = 100, BrushFound, SuitBrushed, SuitHung, SuitReady, Quietly, ExitDoor = 107, WelcomeCard = 110,
+       WindowWatch = 113 };
+const vector3df OnTheBoard(10, 3.8f, 1.1f), BrushOnTheBoard(12.6f, 3.8f, 1.1f), OnTheStand(-7, 5.f, 12);
+
+class LivingPlay : public leveltest::LevelPlayTest {
+protected:
+    void SetUp() override
+    {
+        LevelPlayTest::SetUp();
+        ASSERT_TRUE(play(LivingRoom));
+        step(75); // the welcome card waits a second
+    }
+    bool suit() { return game.m_objectiveManager->getMajorObjective(1)->m_complete; }
+    // Everything the suit needs, each object picked up with the arm first.
+    void readyTheSuit()
+    {
+        ASSERT_TRUE(walkTo(vector3df(-11, 0, 2.5f)));
+        ASSERT_TRUE(grab(object("Suit jacket")));
+        drop();
+        ASSERT_TRUE(carry(object("Suit jacket"), OnTheBoard));
+        ASSERT_TRUE(walkTo(vector3df(14.5f, 0, 6.5f)));
+        ASSERT_TRUE(grab(object("Clothes brush")));
+        drop();
+        ASSERT_TRUE(carry(object("Clothes brush"), BrushOnTheBoard));
+        ASSERT_TRUE(carry(object("Suit jacket"), OnTheStand, 1.5f));
+        step(5);
+    }
+};
+
+TEST_F(LivingPlay, TheSuitFoundBrushedAndHungQuietlyOpensTheWayUpstairs)
+{
+    EXPECT_TRUE(trigger(WelcomeCard)->m_popupShown);
+    EXPECT_TRUE(object("Suit jacket")->m_isGold); // where to start
+    EXPECT_FALSE(trigger(ExitDoor)->m_startMet);
+
+    ASSERT_TRUE(walkTo(vector3df(-11, 0, 2.5f)));
+    ASSERT_TRUE(grab(object("Suit jacket")));
+    EXPECT_TRUE(challengeDone(SuitFound));
+    EXPECT_TRUE(object("Clothes brush")->m_isGold); // what to look for next
+    drop();
+    ASSERT_TRUE(carry(object("Suit jacket"), OnTheBoard));
+    EXPECT_FALSE(challengeDone(SuitBrushed));
+
+    // The brush lives in the bookcase's own scene file, loaded under the room.
+    PhysicsObject* brush = object("Clothes brush");
+    ASSERT_NE(brush, nullptr);
+    EXPECT_NE(dynamic_cast<SubLevelObject*>(brush->getParent()), nullptr);
+    ASSERT_TRUE(walkTo(vector3df(14.5f, 0, 6.5f)));
+    ASSERT_TRUE(grab(brush));
+    EXPECT_TRUE(challengeDone(BrushFound));
+    drop();
+    ASSERT_TRUE(carry(brush, BrushOnTheBoard));
+    EXPECT_TRUE(challengeDone(SuitBrushed));
+    EXPECT_TRUE(game.m_levelManager->hasCheckPoint(0));
+    EXPECT_FALSE(challengeDone(SuitHung));
+
+    ASSERT_TRUE(carry(object("Suit jacket"), OnTheStand, 1.5f));
+    step(5);
+    EXPECT_TRUE(challengeDone(SuitHung));
+    EXPECT_TRUE(suit());
+    EXPECT_TRUE(challengeDone(Quietly)) << "suspicion " << suspicion();
+    EXPECT_TRUE(trigger(ExitDoor)->m_startMet);
+
+    ASSERT_TRUE(walkTo(vector3df(-12, 0, 12.5f)));
+    LevelInfo* info = game.m_levelManager->m_levelInfo;
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(game.m_levelManager->m_fadingOut);
+    EXPECT_STREQ(info->m_nextLevel.c_str(), "Content/Levels/L3KidsMain.irr");
+    EXPECT_STREQ(info->m_transitionContent->m_videoFileName.c_str(), "Content/Videos/ToKidsRoom.ogg");
+}
+
+// The suit can only be hung once it is brushed.
+TEST_F(LivingPlay, AnUnbrushedSuitOnTheStandDoesNotCount)
+{
+    ASSERT_TRUE(carry(object("Suit jacket"), OnTheStand, 1.5f));
+    step(30);
+    EXPECT_FALSE(challengeDone(SuitHung));
+    EXPECT_FALSE(suit());
+}
+
+// Standing at the open curtains is seen from across the lane.
+TEST_F(LivingPlay, LingeringAtTheWindowRaisesSuspicionAndLosesQuietly)
+{
+    const float before = suspicion();
+    ASSERT_TRUE(walkTo(vector3df(15.5f, 0, -1))); // past the ironing board's end
+    ASSERT_TRUE(walkTo(vector3df(14, 0, 8)));
+    walkTo(vector3df(6, 0, 10.5f));
+    step(40 * 60);
+    EXPECT_TRUE(trigger(WindowWatch)->m_condMet); // still in sight
+    EXPECT_GE(suspicion(), before + 35.f);
+    readyTheSuit();
+    EXPECT_TRUE(suit());
+    EXPECT_FALSE(challengeDone(Quietly)) << "suspicion " << suspicion();
+}
+
+// The television shows its cartoon on a box in the room, not over the screen.
+TEST_F(LivingPlay, TheTelevisionPlaysItsClipOnItsScreen)
+{
+    auto* tv = dynamic_cast<VideoObject*>(SceneTreeIterator::FindByName("Television screen", true));
+    ASSERT_NE(tv, nullptr);
+    EXPECT_STREQ(tv->m_videoFileName.c_str(), "Content/Videos/Cartoon.ogg");
+    EXPECT_EQ(tv->m_videoType, VIDEO_IN_3D_SPACE);
+    EXPECT_TRUE(tv->m_loop);
+}
+
+}

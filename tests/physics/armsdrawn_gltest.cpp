@@ -1,0 +1,208 @@
+// The arms as a player sees them: the real program in a window, its own frame
+// loop and the play driver's input; a camera placed beside the body looks at
+// where the arm capsules are.
+#include "PlayDriver.h"
+#include "PlayMoves.h"
+#include "TutorialRoute.h"
+
+#include "levels/LevelManager.h"
+#include "levels/PhysicsObject.h"
+#include "physics/PhysicsManager.h"
+#include "physics/TideArms.h"
+#include "physics/TideBody.h"
+#include "screens/ScreenManager.h"
+#include "shell/Game.h"
+#include "triggers/TriggerObject.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace irr;
+using core::vector3df;
+
+namespace {
+
+using play::flat;
+using play::shortOf;
+
+// ---------------------------------------------------------------- the drawn arms
+
+// The tutorial with its player placed in front of the crate, written beside the
+// game's own levels (a new file: the content there is the build's).
+std::string tutorialAtTheCrate(play::Driver& d, const play::TutorialRoute& route)
+{
+    std::ifstream in(d.folder() + "/" + route.level);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string level = text.str();
+    // The value of the first "Position" after `from`, and where it is.
+    auto position = [&](size_t from, size_t& at, size_t& length) {
+        const std::string key = "name=\"Position\" value=\"";
+        at = level.find(key, from);
+        if (at == std::string::npos)
+            return vector3df();
+        at += key.size();
+        length = level.find('"', at) - at;
+        vector3df v;
+        std::sscanf(level.c_str() + at, "%f, %f, %f", &v.X, &v.Y, &v.Z);
+        return v;
+    };
+    size_t spawnAt = 0, spawnLength = 0, crateAt = 0, crateLength = 0;
+    const size_t info = level.find("<node type=\"LevelInfo\">");
+    const size_t crate = level.find(std::string("value=\"") + route.crate + "\"");
+    if (info == std::string::npos || crate == std::string::npos)
+        return "";
+    const vector3df spawn = position(info, spawnAt, spawnLength);
+    const vector3df cratePosition = position(crate, crateAt, crateLength);
+    vector3df near = shortOf(spawn, cratePosition, route.reachFrom);
+    near.Y = spawn.Y;
+    char value[96];
+    std::snprintf(value, sizeof value, "%f, %f, %f", near.X, near.Y, near.Z);
+    level.replace(spawnAt, spawnLength, value);
+    const std::string name = "Content/Levels/TutorialAtTheCrate.irr";
+    std::ofstream(d.folder() + "/" + name) << level;
+    return name;
+}
+
+// The pixels around points of the world that the arms' meshes draw: those that
+// change when the arm meshes in use are hidden, seen from a camera beside the body.
+class DrawnArms {
+public:
+    DrawnArms(play::Driver& driver, TideArms* arms) : d(driver), m_arms(arms) {}
+
+    // Looks at the body from the front, a little to its right and above.
+    void lookAtBody(const vector3df& torso) { look(torso + vector3df(3.f, 2.5f, 5.5f), torso + vector3df(0.f, 0.5f, 1.f)); }
+    void look(const vector3df& from, const vector3df& at)
+    {
+        scene::ICameraSceneNode* camera = game.getDevice()->getSceneManager()->getActiveCamera();
+        camera->setPosition(from);
+        camera->setTarget(at);
+        camera->updateAbsolutePosition();
+    }
+
+    struct Near {
+        int changed = 0; // pixels the arm meshes drew
+        int cloth = 0;   // of those, in the arm's knitted teal
+    };
+    std::vector<Near> around(const std::vector<vector3df>& points, int radius = 7)
+    {
+        // Drawing brings the camera's matrices up to date for the projection.
+        d.redraw();
+        std::vector<core::position2di> at(points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            d.project(points[i], at[i]);
+        std::vector<std::vector<play::Rgb>> shown = patches(at, radius);
+        for (scene::IAnimatedMeshSceneNode* mesh : meshes())
+            mesh->setVisible(false);
+        d.redraw();
+        std::vector<std::vector<play::Rgb>> hidden = patches(at, radius);
+        for (scene::IAnimatedMeshSceneNode* mesh : meshes())
+            mesh->setVisible(true);
+        d.redraw();
+        std::vector<Near> out(points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            for (size_t k = 0; k < shown[i].size(); ++k) {
+                const play::Rgb& a = shown[i][k];
+                const play::Rgb& b = hidden[i][k];
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 30)
+                    continue;
+                ++out[i].changed;
+                if (a.g > a.r + 10 && a.b > a.r)
+                    ++out[i].cloth;
+            }
+        return out;
+    }
+
+private:
+    std::vector<scene::IAnimatedMeshSceneNode*> meshes() const
+    {
+        if (m_arms->m_active)
+            return {m_arms->m_rightLongMesh, m_arms->m_leftLongMesh};
+        return {m_arms->m_rightShortMesh, m_arms->m_leftShortMesh};
+    }
+    std::vector<std::vector<play::Rgb>> patches(const std::vector<core::position2di>& at, int radius)
+    {
+        std::vector<std::vector<play::Rgb>> out;
+        for (const core::position2di& p : at) {
+            out.emplace_back();
+            for (int y = -radius; y <= radius; ++y)
+                for (int x = -radius; x <= radius; ++x)
+                    out.back().push_back(d.pixel(p.X + x, p.Y + y));
+        }
+        return out;
+    }
+
+    play::Driver& d;
+    TideArms* m_arms;
+};
+
+std::vector<vector3df> segmentsOf(const std::vector<NxActor*>& chain, std::initializer_list<int> indices)
+{
+    std::vector<vector3df> out;
+    for (int i : indices)
+        out.push_back(ToVector3df(chain[size_t(i)]->getGlobalPosition()));
+    return out;
+}
+
+TEST(ArmsDrawn, TheArmMeshesAreDrawnAlongTheirCapsulesAndTheHeldCrateAtTheHand)
+{
+    const play::TutorialRoute route;
+    play::Driver d;
+    ASSERT_TRUE(d.start());
+    const std::string level = tutorialAtTheCrate(d, route);
+    ASSERT_FALSE(level.empty());
+    ASSERT_TRUE(d.enterLevel(level.c_str()));
+    play::Moves m(d);
+    d.step(60);
+    TideArms* arms = m.arms();
+    ASSERT_TRUE(arms && arms->isBuilt());
+    DrawnArms drawn(d, arms);
+
+    struct Mode {
+        const char* name;
+        std::initializer_list<int> segments; // along the chain in use, down to its hand
+    };
+    const Mode modes[] = {{"feet mode, short arms", {2, 5, 9}}, {"arms mode, long arms", {2, 6, 10, 13}}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        if (&mode != modes)
+            ASSERT_TRUE(m.enterArmsMode());
+        drawn.lookAtBody(m.torso());
+        for (const std::vector<NxActor*>* chain : {&arms->m_rightSegments, &arms->m_leftSegments}) {
+            const bool right = chain == &arms->m_rightSegments;
+            SCOPED_TRACE(right ? "right arm" : "left arm");
+            const auto found = drawn.around(segmentsOf(*chain, mode.segments));
+            for (size_t i = 0; i < found.size(); ++i) {
+                EXPECT_GE(found[i].changed, 12) << "segment " << *(mode.segments.begin() + i) << " is drawn";
+                // The left long arm fades with the body in arms mode; the others show their cloth.
+                if (right || !arms->m_active)
+                    EXPECT_GE(found[i].cloth, found[i].changed / 2) << "segment " << *(mode.segments.begin() + i);
+            }
+        }
+    }
+
+    // The crate in the hand hangs at the drawn hand.
+    PhysicsObject* crate = d.object(route.crate);
+    ASSERT_NE(crate, nullptr);
+    m.handTo(crate->getAbsolutePosition(), 1.5f);
+    ASSERT_TRUE(m.grab());
+    m.handToHeight(m.hand().Y + 1.f, play::LEFT);
+    d.release(play::LEFT);
+    d.step(30);
+    ASSERT_EQ(m.heldObject(), crate);
+    const vector3df hand = m.hand();
+    const core::aabbox3df box = crate->m_meshNode->getTransformedBoundingBox();
+    const vector3df nearest(core::clamp(hand.X, box.MinEdge.X, box.MaxEdge.X),
+                            core::clamp(hand.Y, box.MinEdge.Y, box.MaxEdge.Y),
+                            core::clamp(hand.Z, box.MinEdge.Z, box.MaxEdge.Z));
+    EXPECT_LT(hand.getDistanceFrom(nearest), 0.6f) << "the crate is within the hand's reach";
+    // Seen from the side, the crate does not hide the hand.
+    vector3df across = flat(crate->getAbsolutePosition() - m.torso()).crossProduct(vector3df(0, 1, 0)).normalize();
+    drawn.look(hand + across * 5.f + vector3df(0, 1.5f, 0), hand);
+    EXPECT_GE(drawn.around({hand})[0].changed, 12) << "and the hand is drawn where it holds it";
+}
+
+} // namespace

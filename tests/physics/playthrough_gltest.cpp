@@ -1,0 +1,109 @@
+// The game played as a player plays it: the real program in a window, its own
+// frame loop, and only mouse and keyboard input (the play driver). A fixed
+// clock makes every run the same, whatever the machine's speed.
+#include "PlayDriver.h"
+#include "PlayMoves.h"
+#include "TutorialRoute.h"
+
+#include "levels/LevelManager.h"
+#include "levels/PhysicsObject.h"
+#include "physics/PhysicsManager.h"
+#include "physics/TideArms.h"
+#include "physics/TideBody.h"
+#include "screens/ScreenManager.h"
+#include "shell/Game.h"
+#include "triggers/TriggerObject.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace irr;
+using core::vector3df;
+
+namespace {
+
+using play::flat;
+using play::shortOf;
+
+TEST(Playthrough, TheTutorialIsFinishedWithTheMouseAndKeyboardAlone)
+{
+    const play::TutorialRoute route;
+    play::Driver d;
+    ASSERT_TRUE(d.start()) << "the game starts in a window with its default settings";
+    ASSERT_TRUE(d.enterLevel(route.level));
+    d.shootEvery(120, "playthrough");
+    play::Moves m(d);
+    PhysicsObject* crate = d.object(route.crate);
+    TriggerObject* stacked = d.trigger(route.stacked);
+    ASSERT_TRUE(crate && d.object(route.stackTop) && stacked && d.trigger(route.door));
+    d.step(60);
+    EXPECT_FALSE(stacked->isChallengeComplete());
+
+    // Walk up to the lone crate.
+    const vector3df start = m.torso();
+    ASSERT_TRUE(m.walkTo(shortOf(start, crate->getAbsolutePosition(), route.reachFrom), 0.6f))
+        << "the body walks one foot after the other";
+
+    // Reach for it, grab it and lift it.
+    ASSERT_TRUE(m.enterArmsMode());
+    EXPECT_TRUE(m.handTo(crate->getAbsolutePosition(), 1.5f)) << "the hand goes where the mouse sends it";
+    ASSERT_TRUE(m.grab()) << "holding the button, the arm reaches for the crate and takes it";
+    EXPECT_EQ(m.heldObject(), crate);
+    const float lying = crate->getAbsolutePosition().Y;
+    m.handToHeight(route.liftTo, play::LEFT);
+    EXPECT_GT(crate->getAbsolutePosition().Y, lying + 1.f) << "the mouse moved up with the button held lifts it";
+    d.release(play::LEFT);
+    d.step(10);
+    EXPECT_TRUE(m.holding()) << "letting go of the button keeps the crate";
+
+    // Carry it to the stack.
+    ASSERT_TRUE(m.enterFeetMode());
+    ASSERT_TRUE(m.holding()) << "the crate goes from the long arm to the short one";
+    const vector3df stack = d.nodePosition(route.stackTop);
+    ASSERT_TRUE(m.walkTo(shortOf(crate->getAbsolutePosition(), stack, route.besideStack), 0.4f))
+        << "the body walks with the crate in its hand";
+    EXPECT_EQ(m.heldObject(), crate);
+
+    // Put it on top.
+    ASSERT_TRUE(m.enterArmsMode());
+    ASSERT_EQ(m.heldObject(), crate);
+    m.handTo(m.torso() + flat(stack - m.torso()).normalize() * 1.2f, 0.5f); // bring it close first
+    m.handToHeight(route.liftTo + 0.5f, play::RIGHT);
+    d.release(play::RIGHT);
+    const float stackTop = d.object(route.stackTop)->m_meshNode->getTransformedBoundingBox().MaxEdge.Y;
+    EXPECT_GT(crate->m_meshNode->getTransformedBoundingBox().MinEdge.Y, stackTop - 0.5f)
+        << "the right button lifts it too, up to about the stack's top";
+    m.handSpeed = 6;
+    EXPECT_TRUE(m.heldTo(stack, 0.3f)) << "the crate hangs over the stack";
+    m.waitForStillness();
+    ASSERT_TRUE(m.letGo()) << "a click lets go";
+    EXPECT_TRUE(d.stepWhile([&] { return !stacked->isChallengeComplete(); }, 120) < 120)
+        << "the crate on the stack completes \"Stack the crates\"";
+    // Let go this way, the crate may still topple off afterwards (the challenge stays complete).
+    d.step(60);
+
+    // Out through the north door.
+    ASSERT_TRUE(m.enterFeetMode());
+    const vector3df door = d.nodePosition(route.door);
+    LevelManager* levels = game.m_levelManager;
+    int steps = 0;
+    while (steps < 120 && !levels->m_fadingOut && LevelManager::sameLevelName(levels->m_currentLevel, route.level)) {
+        m.walkTo(door, 0.3f, 1);
+        ++steps;
+    }
+    ASSERT_LT(steps, 120) << "walking into the open door ends the level";
+    EXPECT_TRUE(levels->m_transitionChangesLevel);
+    // The cut scene on the way plays out by itself.
+    const int frames = d.stepWhile(
+        [&] {
+            return LevelManager::sameLevelName(levels->m_currentLevel, route.level) &&
+                   game.m_screenManager->m_currentState == SCREEN_GAME;
+        },
+        900);
+    EXPECT_LT(frames, 900) << "the game goes on past the tutorial: the next level, or the end when there is none";
+}
+
+} // namespace

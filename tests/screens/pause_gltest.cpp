@@ -1,0 +1,99 @@
+// Esc in the tutorial opens the notebook over the frozen game; Resume, Restart
+// and Quit do what they say. Played through the device's input path.
+#include "RealGame.h"
+#include "screens/Screen_Pause.h"
+#include "levels/LevelManager.h"
+#include "physics/ITideBodyNode.h"
+
+using namespace irr;
+using namespace screentest;
+
+namespace {
+
+// ---------------------------------------------------------------- the notebook
+
+class NotebookPlay : public RealGame {
+public:
+    // Into the tutorial the way Continue enters a level: the loading screen loads it.
+    void enterTutorial()
+    {
+        game.m_levelManager->m_currentLevel = LevelManager::FirstLevel;
+        screens()->switchScreen(SCREEN_LOADING);
+        ASSERT_TRUE(frameUntil([&] { return current() == SCREEN_GAME && game.m_player; }, 60));
+        frames(20);
+    }
+    Screen_Pause* notebook() { return dynamic_cast<Screen_Pause*>(screens()->m_screens[SCREEN_PAUSE]); }
+    void openNotebook()
+    {
+        tapKey(KEY_ESCAPE);
+        ASSERT_EQ(current(), SCREEN_PAUSE);
+        ASSERT_TRUE(frameUntil([&] { return idle(SCREEN_PAUSE); }, 90)) << "the notebook never settled";
+    }
+};
+
+TEST_F(NotebookPlay, EscapeOpensTheNotebookOverTheFrozenTutorial)
+{
+    enterTutorial();
+    openNotebook();
+    const core::vector3df held = game.m_player->getAbsolutePosition();
+    frames(10);
+    EXPECT_TRUE(game.m_player->getAbsolutePosition().equals(held)) << "the world stands still behind the notebook";
+    EXPECT_TRUE(screens()->isMouseVisible());
+
+    // The notebook's cover beside the left page, the left page's paper, and the
+    // tutorial's to-do page written on the right page.
+    const Rgb cover = bandPixel(56, 640), paper = bandPixel(400, 1000);
+    EXPECT_NEAR(cover.r, 0x2e, 12);
+    EXPECT_NEAR(cover.g, 0x64, 12);
+    EXPECT_NEAR(cover.b, 0x70, 12);
+    EXPECT_NEAR(paper.r, 0xfb, 12);
+    EXPECT_NEAR(paper.g, 0xf6, 12);
+    EXPECT_NEAR(paper.b, 0xe9, 12);
+    EXPECT_EQ(notebook()->m_currentPage, notebook()->m_pages[PAGE_BEDROOM_TODO]);
+    int ink = 0;
+    for (int y = 250; y < 420; y += 3)
+        for (int x = 820; x < 1400; x += 3) {
+            const Rgb p = bandPixel(x, y);
+            ink += p.r + p.g + p.b < 300;
+        }
+    EXPECT_GT(ink, 100) << "the to-do page's heading is written on the right page";
+}
+
+TEST_F(NotebookPlay, ResumeRestartAndQuit)
+{
+    enterTutorial();
+    openNotebook();
+    click(notebook()->m_buttons[Screen_Pause::SLOT_RESUME]);
+    EXPECT_EQ(current(), SCREEN_GAME) << "Resume returns to play";
+    EXPECT_TRUE(frameUntil([&] { return screens()->m_outgoingScreen == nullptr; }, 60)) << "the notebook slid away";
+    EXPECT_FALSE(screens()->isMouseVisible());
+
+    // Restart asks first, then loads the level anew.
+    scene::ISceneManager* smgr = game.getDevice()->getSceneManager();
+    smgr->addEmptySceneNode(nullptr, 4242);
+    openNotebook();
+    click(notebook()->m_buttons[Screen_Pause::SLOT_RESTART]);
+    ASSERT_TRUE(notebook()->m_showConfirmation);
+    EXPECT_EQ(notebook()->m_confirmId, Screen_Pause::RestartQuestion);
+    click(notebook()->m_yesButton);
+    EXPECT_EQ(current(), SCREEN_GAME);
+    EXPECT_EQ(smgr->getSceneNodeFromId(4242), nullptr) << "the scene was loaded anew";
+    EXPECT_NE(game.m_levelManager->m_levelInfo, nullptr);
+    EXPECT_NE(game.m_player, nullptr);
+    EXPECT_TRUE(game.m_levelManager->m_currentLevel.equals_ignore_case(LevelManager::FirstLevel));
+
+    // Quit asks too, then the title screen takes over and the level goes.
+    frames(20);
+    openNotebook();
+    click(notebook()->m_buttons[Screen_Pause::SLOT_QUIT]);
+    ASSERT_TRUE(notebook()->m_showConfirmation);
+    EXPECT_EQ(notebook()->m_confirmId, Screen_Pause::QuitQuestion);
+    click(notebook()->m_noButton);
+    EXPECT_EQ(current(), SCREEN_PAUSE) << "No keeps the notebook open";
+    click(notebook()->m_buttons[Screen_Pause::SLOT_QUIT]);
+    click(notebook()->m_yesButton);
+    EXPECT_EQ(current(), SCREEN_MAIN);
+    EXPECT_EQ(game.m_player, nullptr);
+}
+
+}
