@@ -144,6 +144,8 @@ int main(int argc, char** argv)
     ok = card(dir, "Suspicion.png", "Stay unseen", 0xffb8433au, 1) && ok;
     ok = card(dir, "Stack.png", "Stack the crates", 0xff4f8a3bu, 2) && ok;
     ok = card(dir, "Done.png", "Well done", 0xffd49a1fu, 3) && ok;
+    ok = card(dir, "BedroomArms.png", "Your arms", 0xff3b7ea1u, 0) && ok;
+    ok = card(dir, "BedroomWindow.png", "The neighbours", 0xffb8433au, 9) && ok;
     // The kitchen.
     ok = card(dir, "KitchenWelcome.png", "The dessert", 0xffd8a81cu, 4) && ok;
     ok = card(dir, "KitchenWindow.png", "Mind the window", 0xffb8433au, 1) && ok;

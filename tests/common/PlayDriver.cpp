@@ -193,7 +193,7 @@ void Driver::moveMouse(int dx, int dy)
 void Driver::step(int count)
 {
     for (int i = 0; i < count && m_running; ++i) {
-        g_clock += StepMicros;
+        g_clock += m_settings.stepMicros;
         IrrlichtDevice* device = game.getDevice();
         device->getTimer()->setTime(fixedMilliseconds());
         if (!game.isRunning()) {
@@ -203,6 +203,8 @@ void Driver::step(int count)
         game.update();
         game.draw();
         ++m_steps;
+        if (m_watch)
+            m_watch();
         if (m_shootEvery > 0 && m_steps % m_shootEvery == 0)
             screenshot(m_shootPrefix + std::to_string(100000 + m_steps).substr(1) + ".png");
     }

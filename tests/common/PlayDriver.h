@@ -12,6 +12,7 @@
 
 #include <irrlicht.h>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct Settings {
     // Single buffering lets a test read the drawn frame back (llvmpipe reads
     // a black front buffer otherwise).
     bool readablePixels = true;
+    // The time one step stands for: a little above the game's 0.0167 s frame
+    // gate, so every step runs the logic and draws; longer for a game drawn
+    // slowly on a loaded machine.
+    std::uint64_t stepMicros = 17000;
 };
 
 enum Button { LEFT, RIGHT, MIDDLE };
@@ -40,10 +45,6 @@ struct Rgb {
 
 class Driver {
 public:
-    // Seconds per step: a little above the game's 0.0167 s frame gate, so every
-    // step runs the logic and draws.
-    static constexpr std::uint64_t StepMicros = 17000;
-
     Driver();
     ~Driver();
 
@@ -84,6 +85,9 @@ public:
     }
     double seconds() const;
     int steps() const { return m_steps; }
+    // Called after every step's logic and drawing, for a test that watches
+    // the whole way rather than where a move ends; empty to stop.
+    void watch(std::function<void()> observer) { m_watch = std::move(observer); }
 
     // ---------------------------------------------------------- what the player sees
     TideBody* player() const;
@@ -114,6 +118,7 @@ private:
     Settings m_settings;
     int m_shootEvery = 0;
     std::string m_shootPrefix;
+    std::function<void()> m_watch;
     mutable std::vector<unsigned char> m_frame;
     mutable int m_frameStep = -1;
 };

@@ -9,6 +9,9 @@
 #include "shell/Game.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 using namespace irr;
 using core::vector3df;
@@ -237,6 +240,43 @@ bool Moves::letGo()
     d.click(LEFT);
     d.step(5);
     return !holding();
+}
+
+// The tutorial with its player placed in front of the crate, written beside the
+// game's own levels (a new file: the content there is the build's).
+bool enterTutorialAtTheCrate(Driver& d, const TutorialRoute& route)
+{
+    std::ifstream in(d.folder() + "/" + route.level);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string level = text.str();
+    // The value of the first "Position" after `from`, and where it is.
+    auto position = [&](size_t from, size_t& at, size_t& length) {
+        const std::string key = "name=\"Position\" value=\"";
+        at = level.find(key, from);
+        if (at == std::string::npos)
+            return vector3df();
+        at += key.size();
+        length = level.find('"', at) - at;
+        vector3df v;
+        std::sscanf(level.c_str() + at, "%f, %f, %f", &v.X, &v.Y, &v.Z);
+        return v;
+    };
+    size_t spawnAt = 0, spawnLength = 0, crateAt = 0, crateLength = 0;
+    const size_t info = level.find("<node type=\"LevelInfo\">");
+    const size_t crate = level.find(std::string("value=\"") + route.crate + "\"");
+    if (info == std::string::npos || crate == std::string::npos)
+        return false;
+    const vector3df spawn = position(info, spawnAt, spawnLength);
+    const vector3df cratePosition = position(crate, crateAt, crateLength);
+    vector3df near = shortOf(spawn, cratePosition, route.reachFrom);
+    near.Y = spawn.Y;
+    char value[96];
+    std::snprintf(value, sizeof value, "%f, %f, %f", near.X, near.Y, near.Z);
+    level.replace(spawnAt, spawnLength, value);
+    const std::string name = "Content/Levels/TutorialAtTheCrate.irr";
+    std::ofstream(d.folder() + "/" + name) << level;
+    return d.enterLevel(name.c_str());
 }
 
 }

@@ -4,6 +4,7 @@
 // where things are to decide how to move the mouse next; they never touch the
 // body, its arms or the world themselves.
 #include "PlayDriver.h"
+#include "TutorialRoute.h"
 
 #include <irrlicht.h>
 
@@ -17,6 +18,10 @@ namespace play {
 irr::core::vector3df flat(irr::core::vector3df v);
 // The point `distance` short of `to` on the ground, on the way from `from`.
 irr::core::vector3df shortOf(const irr::core::vector3df& from, const irr::core::vector3df& to, float distance);
+
+// Enters a copy of the tutorial with the player placed in front of the crate
+// to carry; false when the level lacks the player's start or the crate.
+bool enterTutorialAtTheCrate(Driver& d, const TutorialRoute& route);
 
 class Moves {
 public:

@@ -3,7 +3,9 @@
 // camera and level transitions on a fixed clock, one logic step at a time in
 // the order of the game's own step. The player's body is carried to a spot by
 // shifting all its parts a little every step (its legs follow), its arm grabs
-// through the real input, and goal objects move through the physics scene.
+// through the real input, and goal objects move through the physics scene;
+// the other rooms' play tests' moves (LevelMoves) work here too.
+#include "LevelMoves.h"
 #include "TransitionFixture.h"
 
 #include "levels/AdvancedPhysicsObject.h"
@@ -27,9 +29,9 @@ namespace leveltest {
 inline irr::u32 s_houseClockMs = 1000;
 inline irr::u32 houseClock() { return s_houseClockMs; }
 
-class HouseTest : public TransitionTest {
+class HouseTest : public TransitionTest, public LevelMoves {
 protected:
-    static constexpr float Dt = 1.f / 60.f;
+    using LevelMoves::step;
 
     void SetUp() override
     {
@@ -49,14 +51,10 @@ protected:
 
     // One logic step, as the game screen runs it: input, screens, the level's
     // transitions, then (unless a cut scene shows) camera, animation and physics.
+    // Input events arrive between steps, as the device delivers them.
     void play(int steps = 1)
     {
         for (int i = 0; i < steps; ++i) {
-            input->startEventProcess();
-            // Events arrive between the start and the end of event processing.
-            if (leftButtonEvent >= 0)
-                keys->m_leftButton = irr::u32(leftButtonEvent);
-            leftButtonEvent = -1;
             input->endEventProcess();
             game.m_frameTimer->m_deltaTime = Dt;
             game.m_frameTimer->m_totalTime += Dt;
@@ -74,8 +72,10 @@ protected:
                 }
             }
             videos->update();
+            input->startEventProcess();
         }
     }
+    void advance() override { play(); }
     template <class F> int playUntil(F done, int limit)
     {
         int n = 0;
@@ -199,7 +199,7 @@ protected:
             play();
         }
         moveMouse(0, 0);
-        leftButtonEvent = MouseKeyboardManager::STATE_PRESSED;
+        leftButton(true);
         play();
         // Held, the mouse lifts or lowers the hand to the object's height; near
         // it the hand is pulled onto it and grabs on touch.
@@ -209,7 +209,7 @@ protected:
             play();
         }
         moveMouse(0, 0);
-        leftButtonEvent = MouseKeyboardManager::STATE_RELEASED;
+        leftButton(false);
         play();
         return target->m_isGrabbed;
     }
@@ -245,8 +245,6 @@ protected:
 
     CameraManager* camera = nullptr;
     MouseKeyboardManager* keys = nullptr;
-    // The left button's state posted by the next step's events, or -1 for none.
-    int leftButtonEvent = -1;
     irr::u32 timeMs = 1000;
 };
 

@@ -3,6 +3,7 @@
 // objective set, each level ending into the next, the dining room saving the
 // game, and a fresh game that continues finishing from the save.
 #include "HouseFixture.h"
+#include "HouseRoutes.h"
 
 #include <functional>
 #include <string>
@@ -18,7 +19,9 @@ protected:
     struct Stop {
         const char* level;       // the level this stop plays
         int majorObjective;      // set by the level, or -1
+        int arrival;             // steps before the player sets off: cards, the camera's tour
         std::function<void()> route;
+        std::function<void()> leave; // the way out, or nothing when the level ends by itself
     };
 
     // Plays one level: its route, then every challenge ticked and its major
@@ -28,17 +31,23 @@ protected:
         SCOPED_TRACE(stop.level);
         ASSERT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, stop.level)) << lm->m_currentLevel.c_str();
         ASSERT_NE(lm->m_levelInfo, nullptr);
-        play(4 + 5 * 60); // arrival: cards, the camera's tour
+        play(stop.arrival);
         stop.route();
+        if (HasFatalFailure())
+            return;
         for (LevelInfo::Objective* o : lm->m_levelInfo->m_objectives)
             EXPECT_TRUE(challengeTicked(o->m_name)) << "challenge " << o->m_name.c_str();
         if (stop.majorObjective >= 0)
             EXPECT_TRUE(majorComplete(stop.majorObjective));
+        if (stop.leave)
+            leave(stop.leave);
     }
     // Through the way out: the cut scene, then the next level (or a screen).
-    void leaveBy(float x, float z)
+    void leave(const std::function<void()>& way)
     {
-        ASSERT_TRUE(carryBodyTo(x, z, 0.05f));
+        way();
+        if (HasFatalFailure())
+            return;
         playUntil([&] { return lm->m_showingTransitionContent; }, 10 * 60);
         ASSERT_TRUE(lm->m_showingTransitionContent) << "the way out ends the level";
         playUntil([&] { return !lm->m_showingTransitionContent; }, 20 * 60);
@@ -81,18 +90,37 @@ protected:
         play(10);
     }
 
-    std::vector<Stop> firstPart()
+    std::function<void()> by(float x, float z)
     {
-        return {{"Content/Levels/L3KidsMain.irr", 2, [this] { kidsRoom(); }}};
+        return [=] { ASSERT_TRUE(carryBodyTo(x, z, 0.05f)); };
+    }
+
+    // Up to the dining room, the rooms' own play tests' routes for the first three.
+    std::vector<Stop> upToTheDiningRoom()
+    {
+        using namespace routes;
+        const int card = 75, tour = 4 + 5 * 60;
+        return {{tutorial::Level, -1, card, [this] { tutorial::stackTheCrate(*this); },
+                 [this] { tutorial::leave(*this); }},
+                {kitchen::Level, 0, card, [this] {
+                     kitchen::kettleOffTheHeat(*this);
+                     kitchen::makeTheDessert(*this);
+                 },
+                 [this] { kitchen::leave(*this); }},
+                {livingroom::Level, 1, card, [this] { livingroom::readyTheSuit(*this); },
+                 [this] { livingroom::leave(*this); }},
+                {"Content/Levels/L3KidsMain.irr", 2, tour, [this] { kidsRoom(); }, by(15.5f, 2.f)}};
     }
 };
 
 TEST_F(WholeHouse, FromANewGameToTheCreditsWithTheSaveOnTheWay)
 {
-    lm->loadLevel("Content/Levels/L3KidsMain.irr");
-    for (const Stop& stop : firstPart()) {
+    // A new game: the level manager starts at the first level.
+    delete lm;
+    lm = game.m_levelManager = new LevelManager();
+    lm->restartLevel(true);
+    for (const Stop& stop : upToTheDiningRoom()) {
         playStop(stop);
-        leaveBy(15.5f, 2.f);
         if (HasFatalFailure())
             return;
     }
@@ -124,9 +152,10 @@ TEST_F(WholeHouse, FromANewGameToTheCreditsWithTheSaveOnTheWay)
     EXPECT_EQ(work.read("TidelinSave.irr").find("before continuing"), std::string::npos) << "rewritten";
 
     // The rest of the house from the save: the table set, the final mission, the credits.
-    playStop({LevelManager::SavedGameLevel, 3, [this] { diningRoom(); }});
-    leaveBy(24.f, 0.f);
-    playStop({"Content/Levels/L4Finale.irr", -1, [this] { frontHall(); }});
+    playStop({LevelManager::SavedGameLevel, 3, 4 + 5 * 60, [this] { diningRoom(); }, by(24.f, 0.f)});
+    if (HasFatalFailure())
+        return;
+    playStop({"Content/Levels/L4Finale.irr", -1, 4 + 5 * 60, [this] { frontHall(); }, nullptr});
     playUntil([&] { return !screens.switches.empty(); }, 30 * 60);
     ASSERT_FALSE(screens.switches.empty());
     EXPECT_EQ(SCREEN_CREDITS, screens.switches.back()) << "the game ends into the credits";

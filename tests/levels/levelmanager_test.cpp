@@ -335,7 +335,8 @@ TEST_F(LevelManagerTest, TheTutorialRoomSettles)
     int dynamic = 0;
     for (SceneTreeIterator it; !it.End(); it.Next()) {
         auto* o = dynamic_cast<PhysicsObject*>(*it.m_current);
-        if (!o || o->isStatic())
+        // A rug is only drawn: it has no body to settle.
+        if (!o || o->isStatic() || o->m_bodyDesc->m_boundType == PhysicsObject::BOUND_NONE)
             continue;
         ++dynamic;
         SCOPED_TRACE(o->getName());
@@ -346,7 +347,7 @@ TEST_F(LevelManagerTest, TheTutorialRoomSettles)
         EXPECT_LT(std::fabs(p.X), 20.f);
         EXPECT_LT(std::fabs(p.Z), 20.f);
     }
-    EXPECT_EQ(dynamic, 7);
+    EXPECT_EQ(dynamic, 11); // seven crates, the lamp, the clock, the glass and the chair
     EXPECT_NEAR(smgr->getSceneNodeFromName("Crate on table")->getAbsolutePosition().Y, 5.f, 0.05f);
     EXPECT_NEAR(smgr->getSceneNodeFromName("Crate stacked")->getAbsolutePosition().Y, 3.f, 0.05f);
 }

@@ -3,6 +3,7 @@
 // both laid on the ironing board, the suit laid on the valet stand completes
 // "Suit", and the door to the stairs ends the level into the kids' room with its
 // cut scene; lingering at the open curtains gives Tidelin away.
+#include "HouseRoutes.h"
 #include "LevelPlay.h"
 #include "levels/SubLevelObject.h"
 #include "levels/TransitionContent.h"
@@ -14,34 +15,19 @@ using core::vector3df;
 
 namespace {
 
-const char* const LivingRoom = "Content/Levels/L2LivingRoom.irr";
+using namespace routes::livingroom;
 enum { SuitFound = 100, BrushFound, SuitBrushed, SuitHung, SuitReady, Quietly, ExitDoor = 107, WelcomeCard = 110,
        WindowWatch = 113 };
-const vector3df OnTheBoard(10, 3.8f, 1.1f), BrushOnTheBoard(12.6f, 3.8f, 1.1f), OnTheStand(-7, 5.f, 12);
 
 class LivingPlay : public leveltest::LevelPlayTest {
 protected:
     void SetUp() override
     {
         LevelPlayTest::SetUp();
-        ASSERT_TRUE(play(LivingRoom));
+        ASSERT_TRUE(play(Level));
         step(75); // the welcome card waits a second
     }
     bool suit() { return game.m_objectiveManager->getMajorObjective(1)->m_complete; }
-    // Everything the suit needs, each object picked up with the arm first.
-    void readyTheSuit()
-    {
-        ASSERT_TRUE(walkTo(vector3df(-11, 0, 2.5f)));
-        ASSERT_TRUE(grab(object("Suit jacket")));
-        drop();
-        ASSERT_TRUE(carry(object("Suit jacket"), OnTheBoard));
-        ASSERT_TRUE(walkTo(vector3df(14.5f, 0, 6.5f)));
-        ASSERT_TRUE(grab(object("Clothes brush")));
-        drop();
-        ASSERT_TRUE(carry(object("Clothes brush"), BrushOnTheBoard));
-        ASSERT_TRUE(carry(object("Suit jacket"), OnTheStand, 1.5f));
-        step(5);
-    }
 };
 
 TEST_F(LivingPlay, TheSuitFoundBrushedAndHungQuietlyOpensTheWayUpstairs)
@@ -50,7 +36,7 @@ TEST_F(LivingPlay, TheSuitFoundBrushedAndHungQuietlyOpensTheWayUpstairs)
     EXPECT_TRUE(object("Suit jacket")->m_isGold); // where to start
     EXPECT_FALSE(trigger(ExitDoor)->m_startMet);
 
-    ASSERT_TRUE(walkTo(vector3df(-11, 0, 2.5f)));
+    ASSERT_TRUE(walkTo(ByTheSuit));
     ASSERT_TRUE(grab(object("Suit jacket")));
     EXPECT_TRUE(challengeDone(SuitFound));
     EXPECT_TRUE(object("Clothes brush")->m_isGold); // what to look for next
@@ -62,7 +48,7 @@ TEST_F(LivingPlay, TheSuitFoundBrushedAndHungQuietlyOpensTheWayUpstairs)
     PhysicsObject* brush = object("Clothes brush");
     ASSERT_NE(brush, nullptr);
     EXPECT_NE(dynamic_cast<SubLevelObject*>(brush->getParent()), nullptr);
-    ASSERT_TRUE(walkTo(vector3df(14.5f, 0, 6.5f)));
+    ASSERT_TRUE(walkTo(ByTheBookcase));
     ASSERT_TRUE(grab(brush));
     EXPECT_TRUE(challengeDone(BrushFound));
     drop();
@@ -78,7 +64,7 @@ TEST_F(LivingPlay, TheSuitFoundBrushedAndHungQuietlyOpensTheWayUpstairs)
     EXPECT_TRUE(challengeDone(Quietly)) << "suspicion " << suspicion();
     EXPECT_TRUE(trigger(ExitDoor)->m_startMet);
 
-    ASSERT_TRUE(walkTo(vector3df(-12, 0, 12.5f)));
+    leave(*this);
     LevelInfo* info = game.m_levelManager->m_levelInfo;
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(game.m_levelManager->m_fadingOut);
@@ -105,7 +91,7 @@ TEST_F(LivingPlay, LingeringAtTheWindowRaisesSuspicionAndLosesQuietly)
     step(40 * 60);
     EXPECT_TRUE(trigger(WindowWatch)->m_condMet); // still in sight
     EXPECT_GE(suspicion(), before + 35.f);
-    readyTheSuit();
+    readyTheSuit(*this);
     EXPECT_TRUE(suit());
     EXPECT_FALSE(challengeDone(Quietly)) << "suspicion " << suspicion();
 }

@@ -30,43 +30,6 @@ using play::shortOf;
 
 // ---------------------------------------------------------------- the drawn arms
 
-// The tutorial with its player placed in front of the crate, written beside the
-// game's own levels (a new file: the content there is the build's).
-std::string tutorialAtTheCrate(play::Driver& d, const play::TutorialRoute& route)
-{
-    std::ifstream in(d.folder() + "/" + route.level);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string level = text.str();
-    // The value of the first "Position" after `from`, and where it is.
-    auto position = [&](size_t from, size_t& at, size_t& length) {
-        const std::string key = "name=\"Position\" value=\"";
-        at = level.find(key, from);
-        if (at == std::string::npos)
-            return vector3df();
-        at += key.size();
-        length = level.find('"', at) - at;
-        vector3df v;
-        std::sscanf(level.c_str() + at, "%f, %f, %f", &v.X, &v.Y, &v.Z);
-        return v;
-    };
-    size_t spawnAt = 0, spawnLength = 0, crateAt = 0, crateLength = 0;
-    const size_t info = level.find("<node type=\"LevelInfo\">");
-    const size_t crate = level.find(std::string("value=\"") + route.crate + "\"");
-    if (info == std::string::npos || crate == std::string::npos)
-        return "";
-    const vector3df spawn = position(info, spawnAt, spawnLength);
-    const vector3df cratePosition = position(crate, crateAt, crateLength);
-    vector3df near = shortOf(spawn, cratePosition, route.reachFrom);
-    near.Y = spawn.Y;
-    char value[96];
-    std::snprintf(value, sizeof value, "%f, %f, %f", near.X, near.Y, near.Z);
-    level.replace(spawnAt, spawnLength, value);
-    const std::string name = "Content/Levels/TutorialAtTheCrate.irr";
-    std::ofstream(d.folder() + "/" + name) << level;
-    return name;
-}
-
 // The pixels around points of the world that the arms' meshes draw: those that
 // change when the arm meshes in use are hidden, seen from a camera beside the body.
 class DrawnArms {
@@ -152,9 +115,7 @@ TEST(ArmsDrawn, TheArmMeshesAreDrawnAlongTheirCapsulesAndTheHeldCrateAtTheHand)
     const play::TutorialRoute route;
     play::Driver d;
     ASSERT_TRUE(d.start());
-    const std::string level = tutorialAtTheCrate(d, route);
-    ASSERT_FALSE(level.empty());
-    ASSERT_TRUE(d.enterLevel(level.c_str()));
+    ASSERT_TRUE(play::enterTutorialAtTheCrate(d, route));
     play::Moves m(d);
     d.step(60);
     TideArms* arms = m.arms();

@@ -1,8 +1,10 @@
-// The tutorial plays by its triggers: the welcome card, the stacked crate
-// completing both challenges, the checkpoint it records, and the way out.
+// The tutorial (the guest bedroom) plays by its triggers: the welcome card,
+// the stacked crate completing both challenges, the checkpoint it records, and
+// the way out; a careless player is heard and seen.
 #include "../levels/LevelPlay.h"
 
 using namespace irr;
+using irr::core::vector3df;
 
 namespace {
 
@@ -38,4 +40,36 @@ TEST_F(Tutorial, StackingTheCrateCompletesTheChallengesAndOpensTheWayOut)
     EXPECT_TRUE(door->m_startMet);           // the door now answers the player
 }
 
+// Careless play gives Tidelin away: bumping the chair, lingering at the window
+// or rattling the nightstand each raise the meter, and a crate stacked after
+// that no longer counts as done quietly.
+TEST_F(Tutorial, CarelessPlayIsHeardAndSeen)
+{
+    ASSERT_TRUE(play("content/levels/L0Tutorial.irr"));
+    struct Case {
+        const char* what;
+        vector3df approach, into; // where the body waits out the warning, then where it walks
+        float atLeast;
+    };
+    const Case cases[] = {
+        {"bumping the chair", {6, 0, -3.5f}, {6, 0, 1.5f}, 5.f},
+        {"standing at the window", {-10, 0, -7}, {-17, 0, -7}, 6.f},
+        {"leaning on the nightstand", {7.3f, 0, 14.5f}, {7.3f, 0, 18.f}, 3.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        walkTo(c.approach);
+        step(4 * 60); // any warning window a near object opened is over
+        const float before = suspicion();
+        walkTo(c.into);
+        step(5 * 60);
+        EXPECT_GE(suspicion() - before, c.atLeast);
+    }
+    ASSERT_TRUE(carry(object("Crate alone"), vector3df(-6.f, 5.1f, 4.f)));
+    step(3);
+    EXPECT_TRUE(challengeDone(104));
+    EXPECT_FALSE(challengeDone(105)) << "suspicion " << suspicion();
+}
+
 } // namespace
+

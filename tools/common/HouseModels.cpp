@@ -499,6 +499,107 @@ void book(ObjMesh& m)
     m.box({-0.25f, 0, -0.6f}, {0.25f, 1.4f, 0.6f}, 2.f);
 }
 
+// ---- the guest bedroom
+
+void bedroomWalls(ObjMesh& m)
+{
+    // In level coordinates: the room x -20..20, z -20..20, walls a unit thick
+    // and 10 high, closed at the corners. The way out is the door drawn on the
+    // north wall: the level lets the player through it once the room is done.
+    auto wall = [&](const char* name, Vec3 lo, Vec3 hi) {
+        m.group(name, "wall_bedroom");
+        m.box(lo, hi, 4.f);
+    };
+    wall("west", {-21, 0, -21}, {-20, 10, 21});
+    wall("east", {20, 0, -21}, {21, 10, 21});
+    wall("south", {-20, 0, -21}, {20, 10, -20});
+    wall("north", {-20, 0, 20}, {20, 10, 21});
+    m.group("door_out", "door_wood");
+    m.pictureBox({-2, 0, 19.9f}, {2, 7, 20});
+    // The storm outside, and the neighbours' windows across the lane.
+    m.group("window", "window_night");
+    m.pictureBox({-20, 4, -10}, {-19.9f, 8, -4});
+}
+
+void bedroomFloor(ObjMesh& m)
+{
+    m.group("floor", "floor_oak");
+    m.box({-21, -1, -21}, {21, 0, 21}, 4.f);
+}
+
+void guestBed(ObjMesh& m)
+{
+    // A double bed, 8 wide and 11 long, the head at +z; the mattress top at 2.6.
+    int n = 0;
+    for (float x : {-3.9f, 3.6f})
+        for (float z : {-5.4f, 5.1f}) {
+            m.group("leg" + std::to_string(++n), "wood_dark");
+            m.box({x, 0, z}, {x + 0.3f, 1.2f, z + 0.3f});
+        }
+    m.group("frame", "wood_dark");
+    m.box({-4, 1.0f, -5.5f}, {4, 1.6f, 5.0f});
+    m.group("quilt", "bedding");
+    m.box({-3.9f, 1.6f, -5.4f}, {3.9f, 2.6f, 2.6f}, 3.f);
+    m.group("sheet", "linen");
+    m.box({-3.9f, 1.6f, 2.6f}, {3.9f, 2.6f, 4.9f});
+    m.group("pillow_left", "linen");
+    m.box({-3.5f, 2.6f, 3.0f}, {-0.3f, 3.2f, 4.7f});
+    m.group("pillow_right", "linen");
+    m.box({0.3f, 2.6f, 3.0f}, {3.5f, 3.2f, 4.7f});
+    m.group("headboard", "wood_dark");
+    m.box({-4, 0, 5.0f}, {4, 5.5f, 5.5f});
+}
+
+// A chest of drawers: 6 wide, 4 deep and 4 high, solid to the floor.
+void dresser(ObjMesh& m)
+{
+    m.group("body", "cabinet");
+    m.box({-3, 0, -2}, {3, 3.8f, 2}, 2.f);
+    m.group("top", "wood_dark");
+    m.box({-3, 3.8f, -2}, {3, 4.f, 2}, 2.f);
+    m.group("knobs", "brass");
+    for (float y : {1.f, 2.6f})
+        for (float x : {-1.5f, 1.5f})
+            m.box({x - 0.15f, y - 0.15f, -2.1f}, {x + 0.15f, y + 0.15f, -2.f}, 1.f);
+}
+
+void nightstand(ObjMesh& m)
+{
+    m.group("body", "wood_dark");
+    m.box({-1.2f, 0, -1.2f}, {1.2f, 2.8f, 1.2f}, 2.f);
+    m.group("knob", "brass");
+    m.box({-0.15f, 1.9f, -1.3f}, {0.15f, 2.2f, -1.2f}, 1.f);
+}
+
+// Foot, stem and shade in one: it tips over as one.
+void bedsideLamp(ObjMesh& m)
+{
+    m.group("foot", "brass");
+    m.cylinder({0, 0, 0}, 0.45f, 0.2f, 14, 1.f);
+    m.group("stem", "brass");
+    m.cylinder({0, 0.2f, 0}, 0.1f, 1.3f, 8, 1.f);
+    m.group("shade", "lampshade");
+    m.lathe({0, 1.3f, 0}, {{0, 0}, {0.75f, 0}, {0.45f, 0.9f}, {0, 0.9f}}, 14, 2.f);
+}
+
+void alarmClock(ObjMesh& m)
+{
+    m.group("case", "steel");
+    m.box({-0.4f, 0, -0.2f}, {0.4f, 0.7f, 0.2f}, 1.f);
+    m.group("face", "ceramic_white");
+    m.box({-0.3f, 0.1f, -0.22f}, {0.3f, 0.6f, -0.2f}, 1.f);
+}
+
+// A glass of water: it breaks into four when it falls.
+void tumbler(ObjMesh& m)
+{
+    const Profile p = {{0, 0}, {0.28f, 0}, {0.32f, 0.8f}, {0, 0.8f}};
+    for (int q = 0; q < 4; ++q) {
+        m.group("shard" + std::to_string(q + 1), "glass");
+        m.latheSector({0, 0, 0}, p, 4, 90.f * float(q), 90.f * float(q + 1), 1.f);
+    }
+}
+
 }
 
 const std::vector<HouseModel>& houseModels()
@@ -556,6 +657,15 @@ const std::vector<HouseModel>& houseModels()
         {"Bookcase", bookcase},
         {"Book", book},
         {"SqueakyToy", squeakyToy},
+        // the guest bedroom
+        {"BedroomWalls", bedroomWalls, false},
+        {"BedroomFloor", bedroomFloor},
+        {"GuestBed", guestBed},
+        {"Dresser", dresser},
+        {"Nightstand", nightstand},
+        {"BedsideLamp", bedsideLamp},
+        {"AlarmClock", alarmClock},
+        {"Tumbler", tumbler},
         };
         const std::vector<HouseModel>& more = secondHalfModels();
         all.insert(all.end(), more.begin(), more.end());

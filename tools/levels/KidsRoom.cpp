@@ -51,10 +51,7 @@ Scene kidsRoom()
     s.add(physicsObject(at("Walls", -1, {}), staticBody("KidsWalls", Bound::Mesh, SoundMaterial::Hard)));
     Place rug = at("Rug", -1, onTop("Rug", 0, 0, 1));
     rug.scale = {1.75f, 1, 1.67f};
-    Physics flat;
-    flat.mesh = model("Rug");
-    flat.bound = Bound::None;
-    flat.castShadow = false;
+    const Physics flat = drawnOnly("Rug");
     s.add(physicsObject(rug, flat));
     Physics track = flat;
     track.mesh = model("TrainTrack");

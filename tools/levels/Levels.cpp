@@ -6,7 +6,7 @@ const char* const KnockEvent = "Tidesound/objects/collision";
 
 std::vector<Scene> allScenes()
 {
-    return {kitchen(), livingRoom(), bookcaseCorner(), kidsRoom(), tableChairs(), diningRoom(), frontHall()};
+    return {guestBedroom(), kitchen(), livingRoom(), bookcaseCorner(), kidsRoom(), tableChairs(), diningRoom(), frontHall()};
 }
 
 Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial material)
@@ -17,6 +17,15 @@ Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial mate
     p.isStatic = true;
     p.friction = 0.6f;
     p.soundMaterial = material;
+    return p;
+}
+
+Physics drawnOnly(const std::string& modelName)
+{
+    Physics p;
+    p.mesh = model(modelName);
+    p.bound = Bound::None;
+    p.castShadow = false;
     return p;
 }
 

@@ -6,6 +6,7 @@
 
 namespace lvl {
 
+Scene guestBedroom(); // the tutorial
 Scene kitchen();
 Scene livingRoom();
 Scene bookcaseCorner(); // the living room's sub-level
@@ -24,6 +25,8 @@ extern const char* const KnockEvent;
 
 // A static part of a room or a piece of furniture, from a house model.
 Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial material);
+// Drawn only, with no body: a rug, a track on the floor.
+Physics drawnOnly(const std::string& modelName);
 // A loose object: dynamic, knocks with the house's collision sound, counts
 // `suspicion` when the player bumps it, and comes back if it falls out of the house.
 Physics looseBody(const std::string& modelName, Bound bound, SoundMaterial material, float mass, float suspicion);
