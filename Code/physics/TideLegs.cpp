@@ -33,6 +33,10 @@ const float SegmentHeight = 0.055f;
 const float SegmentRadius = 0.11f;
 const NxVec3 UpAxis(0, 1, 0);
 const NxVec3 PullPoint(0, 5, 0); // where the upright force grips the torso, in its frame
+// The upright force grows as the torso sinks, and the light torso on its
+// stretchy rope legs is launched when the whole of it comes back at once after
+// a limp or a slump: it returns over this long instead.
+const float UprightReturnSeconds = 1.2f;
 
 NxScene* currentScene() { return game.m_physicsManager ? game.m_physicsManager->m_pScene : nullptr; }
 
@@ -223,7 +227,7 @@ void TideLegs::update(float dt)
     if (!m_active) {
         if (shaders && !(game.m_effectHandler && game.m_effectHandler->m_inShadowPass))
             setSoftLegMaterials(shaders->getShader(SHADER_PHONG_PLAYER_ALPHA));
-        stabilizeBody();
+        stabilizeBody(dt);
         return;
     }
     if (shaders)
@@ -235,13 +239,13 @@ void TideLegs::update(float dt)
         handlePlayerInput(dt);
 }
 
-void TideLegs::stabilizeBody()
+void TideLegs::stabilizeBody(float dt)
 {
     NxActor* t = torso();
     NxVec3 tp = t->getGlobalPosition();
     float h = tp.y - (m_leftFoot->getGlobalPosition().y + m_rightFoot->getGlobalPosition().y) / 2.f;
     float force = h >= 0.5f ? 250.f / h : 250.f / 0.35f;
-    t->addForceAtLocalPos(NxVec3(0, force, 0), PullPoint, NX_FORCE, true);
+    t->addForceAtLocalPos(NxVec3(0, force * uprightShare(true, dt), 0), PullPoint, NX_FORCE, true);
     m_leftFoot->setAngularVelocity(NxVec3(0, 0, 0));
     m_rightFoot->setAngularVelocity(NxVec3(0, 0, 0));
 }
@@ -257,10 +261,20 @@ void TideLegs::handlePlayerInput(float dt)
     NxVec3 left = m_leftFoot->getGlobalPosition();
     NxVec3 t = torso()->getGlobalPosition();
     bool slump = m_inputManager && m_inputManager->m_mouseKeyboard && m_inputManager->m_mouseKeyboard->isKeyDown(0x51);
-    if (!slump && m_stabilize)
-        torso()->addForceAtLocalPos(NxVec3(0, 200.f / torsoHeight(t, left, right), 0), PullPoint, NX_FORCE, true);
+    const bool upright = !slump && m_stabilize;
+    const float share = uprightShare(upright, dt);
+    if (upright)
+        torso()->addForceAtLocalPos(NxVec3(0, share * 200.f / torsoHeight(t, left, right), 0), PullPoint, NX_FORCE,
+                                    true);
     m_stabilize = true;
     RotateFeet(right, left, t);
+}
+
+float TideLegs::uprightShare(bool given, float dt)
+{
+    const float change = std::max(dt, 0.f) / UprightReturnSeconds;
+    m_uprightShare = core::clamp(m_uprightShare + (given ? change : -change), 0.f, 1.f);
+    return m_uprightShare;
 }
 
 NxVec3 TideLegs::getVectorToMoveLegFromPlayerInput(float dt)

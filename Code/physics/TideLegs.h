@@ -37,6 +37,9 @@ public:
     bool m_canWalk = true;
     bool m_active = false;
     bool m_stabilize = true;
+    // How much of the upright force the legs give, 0 to 1: it leaves as the
+    // force is withheld (limping, slumping) and comes back at the same pace.
+    float m_uprightShare = 1.f;
     InputManager* m_inputManager = nullptr;
     int m_controlledFoot = FOOT_NONE;
     irr::video::SMaterial m_material;
@@ -102,7 +105,9 @@ private:
     void startControllingFoot(NxActor* lifted, NxActor* other);
     void stopControllingFoot(NxActor* lifted, NxActor* other);
     bool moveLegs(NxVec3& motion);
-    void stabilizeBody();
+    void stabilizeBody(float dt);
+    // Moves the upright force's share one step toward given or withheld; answers the new share.
+    float uprightShare(bool given, float dt);
     void createRopeLeg(const NxVec3& leftFootPosition, const NxVec3& rightFootPosition);
     NxActor* createRopeSegment(const NxVec3& position);
     void setSoftLegMaterials(irr::s32 type);
