@@ -175,6 +175,23 @@ protected:
         return false;
     }
 
+    // In arms mode the mouse brings the hand over the object, to within `within`
+    // of its middle across (forward, back and sideways as the camera looked when
+    // arms mode began); the hand keeps its height.
+    void bringHandOver(PhysicsObject* target, float within, int limit)
+    {
+        auto* arms = body() ? dynamic_cast<TideArms*>(body()->m_arms) : nullptr;
+        for (int i = 0; arms && target && i < limit; ++i) {
+            NxVec3 d = ToNxVec3(target->getAbsolutePosition()) - arms->getRightArmTipPosition();
+            d.y = 0.f;
+            if (d.magnitude() < within)
+                break;
+            const float ahead = d.dot(arms->m_forward), side = d.dot(arms->m_side);
+            moveMouse(side > 0.3f ? -3 : side < -0.3f ? 3 : 0, ahead > 0.3f ? 3 : ahead < -0.3f ? -3 : 0);
+            play();
+        }
+        moveMouse(0, 0);
+    }
     // A real grab: arms mode, the button held until the hand has the object.
     bool grab(PhysicsObject* target, int limit = 240)
     {
@@ -186,19 +203,7 @@ protected:
             playUntil([&] { return b->getMode() == ITideBodyNode::MODE_ARMS; }, 30);
             play(10);
         }
-        // The mouse first brings the hand over the object (forward, back and
-        // sideways as the camera looks when arms mode began).
-        auto* arms = dynamic_cast<TideArms*>(b->m_arms);
-        for (int i = 0; arms && i < limit; ++i) {
-            NxVec3 d = ToNxVec3(target->getAbsolutePosition()) - arms->getRightArmTipPosition();
-            d.y = 0.f;
-            if (d.magnitude() < 1.2f)
-                break;
-            const float ahead = d.dot(arms->m_forward), side = d.dot(arms->m_side);
-            moveMouse(side > 0.3f ? -3 : side < -0.3f ? 3 : 0, ahead > 0.3f ? 3 : ahead < -0.3f ? -3 : 0);
-            play();
-        }
-        moveMouse(0, 0);
+        bringHandOver(target, 1.2f, limit);
         leftButton(true);
         play();
         // Held, the mouse lifts or lowers the hand to the object's height; near
