@@ -105,9 +105,6 @@ TEST_F(KitchenPlay, LingeringInSightRaisesSuspicionAndLosesQuietly)
 // seconds is forgiven; kicked again after that it costs its suspicion.
 TEST_F(KitchenPlay, KickingTheCatsBowlRaisesSuspicion)
 {
-    // With the second plate now on the table the second kick lands inside the
-    // bowl's forgiving window, in every build alike: the route needs re-tuning.
-    GTEST_SKIP() << "the second kick is forgiven";
     PhysicsObject* bowl = object("Cat bowl");
     ASSERT_NE(bowl, nullptr);
     const NxVec3 at = bowl->m_actor->getGlobalPosition();
@@ -118,12 +115,17 @@ TEST_F(KitchenPlay, KickingTheCatsBowlRaisesSuspicion)
     walkTo(vector3df(at.x, 0, at.z + 1.f)); // straight over it
     EXPECT_GT((bowl->m_actor->getGlobalPosition() - at).magnitude(), 0.3f);
     step(4 * 60);
-    // Through it once more, from where the body stopped.
+    // Through it once more, a foot's width aside so that a foot strikes it rather
+    // than the legs between the feet sweeping it along, after standing before it
+    // longer than the window its warning opened.
     const NxVec3 kicked = bowl->m_actor->getGlobalPosition();
     NxVec3 through = kicked - dynamic_cast<TideBody*>(game.m_player)->m_torsoActor->getGlobalPosition();
     through.y = 0.f;
     through.normalize();
-    walkTo(vector3df(kicked.x + through.x, 0, kicked.z + through.z));
+    const NxVec3 aside(-0.4f * through.z, 0.f, 0.4f * through.x);
+    walkTo(vector3df(kicked.x - 1.4f * through.x + aside.x, 0, kicked.z - 1.4f * through.z + aside.z));
+    step(4 * 60);
+    walkTo(vector3df(kicked.x + through.x + aside.x, 0, kicked.z + through.z + aside.z));
     // More than the kettle alone adds in that time.
     EXPECT_GE(suspicion() - before, bowl->m_suspiciousAmount);
     EXPECT_GT((bowl->m_actor->getGlobalPosition() - kicked).magnitude(), 0.3f);
