@@ -66,6 +66,15 @@ void makePlain(video::SMaterial& m)
     m.AntiAliasing = video::EAAM_OFF;
 }
 
+// Frames over the 100 ms target, with how their time split between the step and the draw.
+void listSlowFrames(const char* name, const std::vector<double>& ms, size_t firstIndex = 0)
+{
+    for (size_t i = 0; i < ms.size(); ++i)
+        if (ms[i] > 100.0)
+            std::printf("  slow frame, %s #%zu: %.2f ms (step %.2f, draw %.2f)\n", name, firstIndex + i, ms[i], g_stepMs[i],
+                        g_drawMs[i]);
+}
+
 struct Figures {
     double median, p99, max;
 };
@@ -110,7 +119,12 @@ int main(int argc, char** argv)
 
     game.m_levelManager->restartLevel(true);
     game.m_screenManager->switchScreen(SCREEN_GAME);
-    timeFrames(90); // the fade-in ends, the bodies settle and the shadow map is made
+    // The fade-in ends, the bodies settle and the shadow map is made. A player
+    // sees these frames too: the slow ones are listed.
+    const std::vector<double> first = timeFrames(90);
+    std::printf("first %zu frames after the level load: median %.2f ms, max %.2f ms\n", first.size(),
+                bench::median(first), bench::percentile(first, 1.0));
+    listSlowFrames("first frames", first);
 
     const bool shadowsByDefault = !game.m_effectHandler->m_shadowsDisabled;
     std::printf("shadow lights %u, shadowed nodes %u, shadows %s by default\n",
@@ -134,6 +148,7 @@ int main(int argc, char** argv)
             game.m_effectHandler->m_shadowsDisabled = s != SHADOWS_ON;
             timeFrames(2); // the switch settles
             const std::vector<double> t = timeFrames(std::min(run, frames - done));
+            listSlowFrames(s == SHADOWS_ON ? "shadows on" : s == SHADOWS_OFF ? "shadows off" : "plain", t, size_t(done));
             ms[s].insert(ms[s].end(), t.begin(), t.end());
             step[s].insert(step[s].end(), g_stepMs.begin(), g_stepMs.end());
             draw[s].insert(draw[s].end(), g_drawMs.begin(), g_drawMs.end());

@@ -96,38 +96,69 @@ void labelText(tool::Image& img, int x, int baseline, int px, const std::string&
         font.drawText(img, x, baseline, text, c);
 }
 
+// A mouse seen from above, the named button ('L', 'R' or 'M' for the wheel) lit.
+void mouseIcon(tool::Image& img, float cx, float cy, char lit)
+{
+    const std::uint32_t edge = 0xff3a4a58u, body = 0xffdfe6ecu, on = 0xffc0392bu;
+    img.capsule(cx, cy - 14.f, cx, cy + 14.f, 30.f, edge);
+    img.capsule(cx, cy - 14.f, cx, cy + 14.f, 26.f, body);
+    if (lit == 'L')
+        img.capsule(cx - 14.f, cy - 26.f, cx - 14.f, cy - 16.f, 8.f, on);
+    else if (lit == 'R')
+        img.capsule(cx + 14.f, cy - 26.f, cx + 14.f, cy - 16.f, 8.f, on);
+    img.capsule(cx - 26.f, cy - 6.f, cx + 26.f, cy - 6.f, 1.5f, edge);
+    img.capsule(cx, cy - 44.f, cx, cy - 6.f, 1.5f, edge);
+    img.capsule(cx, cy - 30.f, cx, cy - 20.f, 4.f, lit == 'M' ? on : edge);
+}
+
+// Kept in step with the controls the input code reads and the README lists.
 void controlsPictures()
 {
     tool::Image img(1600, 1200);
     img.verticalGradient(0xfff6f1e7u, 0xffe4dccbu);
     centredText(img, 84, 140, "How to move", Dusk, true);
 
-    // Arms mode, left column; feet mode, right column.
-    labelText(img, 120, 280, 48, "Arms", Dusk);
-    keyCap(img, 150.f, 360.f, 60.f, "L");
-    labelText(img, 260, 372, 34, "hold left button: grab", Ink);
-    labelText(img, 120, 470, 34, "move the mouse: reach with the arm", Ink);
+    // A mouse with a button lit and what it does, one or two lines beside it.
+    auto button = [&img](int x, int y, char lit, const char* line, const char* second) {
+        mouseIcon(img, float(x + 50), float(y), lit);
+        labelText(img, x + 120, second ? y + 2 : y + 12, 34, line, Ink);
+        if (second)
+            labelText(img, x + 120, y + 44, 34, second, Ink);
+    };
 
-    labelText(img, 860, 280, 48, "Feet", Dusk);
-    keyCap(img, 890.f, 360.f, 60.f, "L");
-    labelText(img, 1000, 372, 34, "left foot", Ink);
-    keyCap(img, 890.f, 450.f, 60.f, "R");
-    labelText(img, 1000, 462, 34, "right foot", Ink);
+    // Arms mode, left column; feet mode, right column.
+    labelText(img, 120, 270, 48, "Arms", Dusk);
+    button(120, 350, 'L', "hold left button: grab", nullptr);
+    button(120, 450, 'R', "hold right button and move", "the mouse up: lift, down: lower");
+    button(120, 570, 'L', "click left button: let go", nullptr);
+    labelText(img, 120, 660, 34, "move the mouse: reach with the hand", Ink);
+
+    labelText(img, 860, 270, 48, "Feet", Dusk);
+    button(860, 350, 'L', "hold left button: left foot", nullptr);
+    button(860, 460, 'R', "hold right button: right foot", nullptr);
+    labelText(img, 860, 560, 34, "move the mouse while a foot", Ink);
+    labelText(img, 860, 602, 34, "is up: step", Ink);
+    keyCap(img, 900.f, 660.f, 10.f, "Q");
+    labelText(img, 980, 672, 34, "hold: slump", Ink);
 
     // Narrow caps, so the row A S D sits side by side under W.
-    keyCap(img, 150.f, 640.f, 10.f, "W");
-    keyCap(img, 66.f, 720.f, 10.f, "A");
-    keyCap(img, 150.f, 720.f, 10.f, "S");
-    keyCap(img, 234.f, 720.f, 10.f, "D");
-    labelText(img, 360, 700, 34, "turn and tilt the camera", Ink);
-    keyCap(img, 890.f, 660.f, 220.f, "Space");
-    labelText(img, 1180, 672, 34, "arms / feet", Ink);
-    keyCap(img, 890.f, 760.f, 60.f, "E");
-    labelText(img, 1000, 772, 34, "camera behind", Ink);
-    keyCap(img, 890.f, 860.f, 90.f, "Esc");
-    labelText(img, 1030, 872, 34, "pause", Ink);
+    keyCap(img, 170.f, 770.f, 10.f, "W");
+    keyCap(img, 86.f, 850.f, 10.f, "A");
+    keyCap(img, 170.f, 850.f, 10.f, "S");
+    keyCap(img, 254.f, 850.f, 10.f, "D");
+    labelText(img, 330, 822, 34, "turn and tilt the camera", Ink);
+    keyCap(img, 130.f, 950.f, 10.f, "E");
+    labelText(img, 200, 962, 34, "camera behind", Ink);
+    keyCap(img, 510.f, 950.f, 10.f, "M");
+    labelText(img, 580, 962, 34, "camera close", Ink);
 
-    labelText(img, 120, 960, 34, "Bump into things and people grow suspicious.", 0xff7a2e2eu);
+    keyCap(img, 900.f, 770.f, 160.f, "Space");
+    mouseIcon(img, 1160.f, 790.f, 'M');
+    labelText(img, 1220, 782, 34, "arms / feet", Ink);
+    keyCap(img, 900.f, 870.f, 60.f, "Esc");
+    labelText(img, 1030, 882, 34, "pause", Ink);
+
+    labelText(img, 120, 1080, 34, "Bump into things and people grow suspicious.", 0xff7a2e2eu);
     save("Screens/Backgrounds/Controls1600.jpg", img);
 
     // The side strips continue the paper beyond the band on wide windows.

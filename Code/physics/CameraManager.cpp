@@ -18,6 +18,11 @@ void normalise(vector3df& v)
     v /= std::sqrt(sq);
 }
 
+// The share of the way to its goal an eased value covers in a step of dt at
+// this rate. Capped at the whole way: a long step (a stall, a slow machine)
+// would otherwise carry the camera past its goal and swing it back and forth.
+f32 ease(f32 rate, f32 dt) { return core::min_(rate * dt, 1.f); }
+
 // Camera moves smaller than 0.01 are not applied, so a resting camera does not jitter.
 bool worthMoving(const vector3df& step) { return step.getLengthSQ() > 0.0001f; }
 
@@ -175,7 +180,7 @@ void CameraManager::playerInputArms(float dt)
     if (cameraKey(CONTROL_LEFT)) { v += m_side; held = true; }
     if (cameraKey(CONTROL_RIGHT)) { v -= m_side; held = true; }
     if (!held) {
-        m_armLookOffset += (vector3df(0, 0, 0) - m_armLookOffset) * (6.f * dt);
+        m_armLookOffset += (vector3df(0, 0, 0) - m_armLookOffset) * ease(6.f, dt);
         return;
     }
     normalise(v);
@@ -190,12 +195,17 @@ void CameraManager::resetCurrForwardTarget(float dt)
         m_forward = m_bodyForward;
         return;
     }
+    auto side = [this] { return m_bodyForward.X * m_forward.Z - m_bodyForward.Z * m_forward.X < 0.f; };
+    const bool before = side();
     vector3df u = vector3df(m_forward.Z, 0, -m_forward.X) * dt;
-    if (m_bodyForward.X * m_forward.Z - m_bodyForward.Z * m_forward.X < 0.f)
+    if (before)
         m_forward -= u * m_followRate;
     else
         m_forward += u * m_followRate;
     normalise(m_forward);
+    // A long step must not swing the camera past the body's heading.
+    if (side() != before && m_forward.dotProduct(m_bodyForward) > 0.f)
+        m_forward = m_bodyForward;
 }
 
 void CameraManager::updateLegsCamera(float dt)
@@ -206,7 +216,9 @@ void CameraManager::updateLegsCamera(float dt)
     m_bodyForward = m_followTarget->getForward();
 
     if (!m_canMove) {
-        m_followRate += (5.f - m_followRate) * 5.f * dt;
+        // Short steps keep the very same arithmetic as before: the recorded
+        // play route depends on it to the last bit.
+        m_followRate = 5.f * dt < 1.f ? m_followRate + (5.f - m_followRate) * 5.f * dt : 5.f;
     } else if (m_manualTurn) {
         m_followRate = 2.f;
     } else {
@@ -218,14 +230,14 @@ void CameraManager::updateLegsCamera(float dt)
     if (m_canMove && !m_manualTurn)
         resetCurrForwardTarget(dt);
 
-    m_offset += (m_feetOffset - m_offset) * dt;
+    m_offset += (m_feetOffset - m_offset) * ease(1.f, dt);
     vector3df D(B.X + m_forward.X * m_offset.X, B.Y + m_offset.Y, B.Z + m_forward.Z * m_offset.Z);
     const f32 full = vector3df(D.X - B.X, 0, D.Z - B.Z).getLength();
     cameraCollisionLegs(B, D);
 
     vector3df d = D - P;
     f32 dy = std::fabs(d.Y) < 0.5f ? 0.1f : d.Y;
-    vector3df step = vector3df(d.X, dy, d.Z) * (dt * m_followRate);
+    vector3df step = vector3df(d.X, dy, d.Z) * ease(m_followRate, dt);
     if (worthMoving(step)) {
         // Easing toward its goal, the camera must not cut behind a wall or the
         // furniture on the way.
@@ -242,7 +254,7 @@ void CameraManager::updateLegsCamera(float dt)
     vector3df e = aim - L;
     if (std::fabs(e.Y) < 2.f)
         e.Y *= 0.1f;
-    vector3df look = e * (4.f * dt);
+    vector3df look = e * ease(4.f, dt);
     if (worthMoving(look))
         m_camera->setTarget(L + look);
 }
@@ -273,7 +285,7 @@ void CameraManager::updateArmsCamera(float dt)
     const vector3df L = m_camera->getTarget();
     const vector3df T = m_followTarget->getTarget();
     m_target = T;
-    m_offset += (m_armsOffset - m_offset) * dt;
+    m_offset += (m_armsOffset - m_offset) * ease(1.f, dt);
     const vector3df A = m_followTarget->getArmStartPos();
 
     // A tip hanging more than 1 below the arm's start keeps the camera at the start's height.
@@ -281,7 +293,7 @@ void CameraManager::updateArmsCamera(float dt)
 
     vector3df D(T.X + m_forward.X * m_offset.X, h, T.Z + m_forward.Z * m_offset.Z);
     cameraCollisionArms(D);
-    vector3df next = P + (D - P) * (5.f * dt);
+    vector3df next = P + (D - P) * ease(5.f, dt);
     keepInSight(T, next);
     m_camera->setPosition(next);
 
@@ -297,7 +309,7 @@ void CameraManager::updateArmsCamera(float dt)
         const f32 tilt = core::max_(kArmsSteepest, down - kHandBelowMiddle);
         aim.Y = next.Y - across * std::tan(tilt);
     }
-    m_camera->setTarget(L + (aim - L) * (5.f * dt));
+    m_camera->setTarget(L + (aim - L) * ease(5.f, dt));
 }
 
 void CameraManager::cameraCollisionArms(vector3df& D)
@@ -319,8 +331,8 @@ void CameraManager::updateStaticCamera(float dt)
 {
     const vector3df P = m_camera->getPosition();
     const vector3df L = m_camera->getTarget();
-    m_camera->setPosition(P + (m_staticPosition - P) * (dt * m_followRate));
-    m_camera->setTarget(L + (m_staticTarget - L) * (dt * m_followRate));
+    m_camera->setPosition(P + (m_staticPosition - P) * ease(m_followRate, dt));
+    m_camera->setTarget(L + (m_staticTarget - L) * ease(m_followRate, dt));
 }
 
 void CameraManager::makeCameraStatic(vector3df position, vector3df target)

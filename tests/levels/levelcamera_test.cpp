@@ -1,13 +1,15 @@
 // The player camera in the real tutorial room: a stand-in body placed by hand
-// in corners, beside the table and with a low-hanging hand, the camera run
+// in corners, beside the furniture and with a low-hanging hand, the camera run
 // through the real room's walls and furniture.
 #include "LevelFixture.h"
+#include "levels/SceneTreeIterator.h"
 #include "physics/CameraManager.h"
 #include "physics/kit/NxPhysics.h"
 #include "shell/InputManager.h"
 #include "shell/MouseKeyboardManager.h"
 
 #include <cmath>
+#include <vector>
 #include <unistd.h>
 
 using namespace irr;
@@ -98,6 +100,12 @@ protected:
         for (float t = 0; t < seconds; t += Dt)
             camera->update(Dt);
     }
+    static void updateTree(scene::ISceneNode* node)
+    {
+        node->updateAbsolutePosition();
+        for (scene::ISceneNode* child : node->getChildren())
+            updateTree(child);
+    }
     bool blocked(const vector3df& from, const vector3df& to)
     {
         NxRaycastHit hit;
@@ -162,24 +170,105 @@ TEST_F(LevelCameraTest, FeetCameraKeepsTheBodyInSightAcrossTheRoom)
     }
 }
 
-TEST_F(LevelCameraTest, TurningInACornerSweepsWithoutJumps)
+TEST_F(LevelCameraTest, TurningByWallsAndCornersSweepsWithoutJumpsOrEnteringWalls)
 {
-    // Back into the south-east corner, the camera turned a full circle with A.
-    standAt({18.5f, 0, -18.5f}, {-0.7071f, 0, 0.7071f});
-    input->keys->hold(irr::KEY_KEY_A);
-    vector3df last = camera->getPosition();
-    f32 largestStep = 0.f, steepest = 0.f;
-    for (int i = 0; i < int(3.3f / Dt); ++i) { // about 2 rad/s: a full turn
-        camera->update(Dt);
-        const vector3df eye = camera->getPosition();
-        largestStep = core::max_(largestStep, eye.getDistanceFrom(last));
-        steepest = core::max_(steepest, pitchDown());
-        last = eye;
-        ASSERT_FALSE(blocked(body->getTarget(), eye)) << "step " << i;
+    // Each spot turned through a full circle and a bit by holding a turn key:
+    // about 2 rad/s, so each step turns the view by 2 degrees.
+    struct Spot {
+        const char* name;
+        vector3df feet, forward;
+        u8 key;
+    };
+    const f32 d = 0.7071f;
+    const Spot spots[] = {
+        {"south-east corner by the crates, facing out, A", {18.5f, 0, -18.5f}, {-d, 0, d}, irr::KEY_KEY_A},
+        {"south-east corner by the crates, facing out, D", {18.5f, 0, -18.5f}, {-d, 0, d}, irr::KEY_KEY_D},
+        {"north-west corner, facing out, D", {-18.5f, 0, 18.5f}, {d, 0, -d}, irr::KEY_KEY_D},
+        {"south-west corner, facing along the wall, A", {-19, 0, -19}, {1, 0, 0}, irr::KEY_KEY_A},
+        {"back to the east wall by the wardrobe, D", {19, 0, 1}, {-1, 0, 0}, irr::KEY_KEY_D},
+        {"between the bed and the east wall, A", {18.6f, 0, 15}, {0, 0, -1}, irr::KEY_KEY_A},
+        {"back to the north wall by the door, A", {0, 0, 18.8f}, {0, 0, -1}, irr::KEY_KEY_A},
+        {"west of the dresser, facing it, A", {1.5f, 0, 4}, {1, 0, 0}, irr::KEY_KEY_A},
+        {"between the crate corner and the wall, D", {17, 0, -12}, {-1, 0, 0}, irr::KEY_KEY_D},
+    };
+    // Every solid static thing of the room: floor, bed, nightstands, wardrobe, dresser.
+    std::vector<core::aabbox3df> solids;
+    updateTree(smgr->getRootSceneNode());
+    for (SceneTreeIterator it; !it.End(); it.Next()) {
+        auto* object = dynamic_cast<PhysicsObject*>(*it.m_current);
+        // The room's shell is one object whose box holds the whole room: its
+        // walls are checked by the room's bounds below.
+        if (object && object->isStatic() && !object->getTransformedBoundingBox().isPointInside({0, 5, 0}))
+            solids.push_back(object->getTransformedBoundingBox());
     }
-    input->keys->release(irr::KEY_KEY_A);
-    EXPECT_LT(largestStep, 0.6f) << "the camera slides along the walls, it does not jump";
-    EXPECT_LT(steepest, 80.f) << "and never flips over the body";
+    ASSERT_GE(solids.size(), 5u);
+
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(s.name);
+        standAt(s.feet, s.forward);
+        input->keys->hold(s.key);
+        vector3df last = camera->getPosition();
+        f32 largestStep = 0.f, steepest = 0.f;
+        for (int i = 0; i < int(3.6f / Dt); ++i) {
+            camera->update(Dt);
+            const vector3df eye = camera->getPosition();
+            largestStep = core::max_(largestStep, eye.getDistanceFrom(last));
+            steepest = core::max_(steepest, pitchDown());
+            last = eye;
+            ASSERT_TRUE(std::fabs(eye.X) < 20.f && std::fabs(eye.Z) < 20.f) << "inside the room, step " << i;
+            for (const core::aabbox3df& solid : solids)
+                ASSERT_FALSE(solid.isPointInside(eye)) << "inside the furniture, step " << i;
+            ASSERT_FALSE(blocked(body->getTarget(), eye)) << "the body in sight, step " << i;
+        }
+        input->keys->release(s.key);
+        EXPECT_LT(largestStep, 0.6f) << "the camera slides along the walls, it does not jump";
+        EXPECT_LT(steepest, 75.f) << "and never flips over the body";
+    }
+}
+
+TEST_F(LevelCameraTest, LongUnevenStepsNeverSwingTheCameraPastItsGoal)
+{
+    // A loaded machine or a stall gives steps of up to 2 s between short ones;
+    // eased over such a step the camera and its look-at point must land at
+    // most on their goals, not beyond them.
+    const f32 steps[] = {1.f / 60.f, 0.1f, 0.25f, 0.5f, 1.f, 1.6f, 0.05f, 1.9f};
+    struct Spot {
+        const char* name;
+        vector3df feet, forward;
+        bool turning, arms;
+    };
+    const Spot spots[] = {
+        {"back to the south wall, turning", {11.5f, 0, -19.2f}, {-1, 0, 0}, true, false},
+        {"south-east corner, turning", {18.5f, 0, -18.5f}, {-0.7071f, 0, 0.7071f}, true, false},
+        {"open floor, swinging back behind", {0, 0, 0}, {0, 0, 1}, false, false},
+        {"arms out by the west wall", {-18.5f, 0, 0}, {1, 0, 0}, false, true},
+    };
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(s.name);
+        standAt(s.feet, s.forward);
+        if (!s.turning && !s.arms) {
+            camera->m_forward.set(0, 0, -1); // looking the other way: the camera swings back behind
+            camera->m_manualTurn = false;
+        }
+        if (s.arms) {
+            body->mode = ITideBodyNode::MODE_ARMS;
+            body->tip = body->getPosition() + vector3df(1.8f, 0.5f, 0.4f);
+        }
+        if (s.turning)
+            input->keys->hold(irr::KEY_KEY_A);
+        for (int round = 0; round < 3; ++round)
+            for (f32 dt : steps) {
+                camera->update(dt);
+                const vector3df eye = camera->getPosition(), look = camera->m_camera->getTarget();
+                ASSERT_TRUE(std::fabs(eye.X) < 20.f && std::fabs(eye.Z) < 20.f) << "camera in the room after " << dt;
+                // It looks at the body, or at most a few units ahead of it.
+                ASSERT_LT(look.getDistanceFrom(body->getTarget()), 7.f)
+                    << "after a step of " << dt << " s: " << look.X << ", " << look.Y << ", " << look.Z;
+                ASSERT_LT(pitchDown(), 75.f) << "after a step of " << dt;
+            }
+        input->keys->release(irr::KEY_KEY_A);
+        body->mode = ITideBodyNode::MODE_FEET;
+    }
 }
 
 TEST_F(LevelCameraTest, ArmsCameraShowsALowHandAndWhatLiesAheadOfIt)
