@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include <X11/Xlib.h>
 
@@ -24,6 +25,12 @@ TempFolder::TempFolder()
 TempFolder::~TempFolder()
 {
     if (m_path.rfind("/tmp/tidelin-test-", 0) == 0) {
+        // A game that worked in here leaves the process inside: the next test
+        // would start in a folder that no longer exists.
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof(cwd)) && (std::string(cwd) + "/").rfind(m_path + "/", 0) == 0 &&
+            ::chdir(buildFolder().c_str()) != 0)
+            std::perror("chdir");
         std::string cmd = "rm -rf '" + m_path + "'";
         if (std::system(cmd.c_str()) != 0)
             std::fprintf(stderr, "could not remove %s\n", m_path.c_str());

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace irr;
@@ -225,6 +226,7 @@ TEST_F(CoverageTest, EveryRowOfTheTableHoldsInTheLevelsItNames)
     ASSERT_FALSE(rows.empty());
     std::map<std::string, Finder> known = finders();
     std::map<std::string, bool> listed;
+    std::set<std::string> levels;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         auto found = known.find(row.what);
@@ -239,12 +241,16 @@ TEST_F(CoverageTest, EveryRowOfTheTableHoldsInTheLevelsItNames)
                     continue;
             }
             EXPECT_TRUE(levelHas(level, found->second)) << level << " does not show it";
+            levels.insert(level);
             listed[row.what] = true;
         }
     }
     for (const auto& k : known)
         EXPECT_TRUE(listed.count(k.first) || k.first == "video full screen")
             << "no level in the table shows: " << k.first;
+    // Every room a player goes through has its place in the table.
+    for (const char* room : {"L0Tutorial", "L1Kitchen", "L2LivingRoom", "L3KidsMain", "L4DiningGL", "L4Finale"})
+        EXPECT_TRUE(levels.count(room)) << room << " is missing from the table";
 }
 
 } // namespace

@@ -101,6 +101,7 @@ public:
         if (game.m_videoMaster)
             game.m_videoMaster->removeVideoClipAll(true, true);
         delete game.m_videoMaster;
+        game.m_videoMaster = nullptr;
         if (game.m_levelManager)
             game.m_levelManager->unloadLevel(true);
         if (game.m_player) {

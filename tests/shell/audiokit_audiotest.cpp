@@ -140,16 +140,21 @@ TEST_F(AudioKit, LookupStartRestartStopAndState)
 
 TEST_F(AudioKit, StopFadesOutOverTheEventsFadeOut)
 {
-    Event* e = get("T/fading");
+    double now = 100.0;
+    sys->setClock([&now] { return now; });
+    Event* e = get("T/fading"); // fades out over 0.05 s
     ASSERT_EQ(RESULT_OK, e->start());
     ASSERT_EQ(RESULT_OK, sys->update());
     EXPECT_EQ(RESULT_OK, e->stop(false));
     EXPECT_EQ(EVENT_STATE_PLAYING, state(e));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    now += 0.02;
     sys->update();
-    float g = sourceFloat(e, AL_GAIN);
-    EXPECT_LT(g, 1.f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_NEAR(0.6f, sourceFloat(e, AL_GAIN), 1e-3f);
+    EXPECT_EQ(EVENT_STATE_PLAYING, state(e));
+    now += 0.02;
+    sys->update();
+    EXPECT_NEAR(0.2f, sourceFloat(e, AL_GAIN), 1e-3f);
+    now += 0.02;
     sys->update();
     EXPECT_EQ(EVENT_STATE_READY, state(e));
 

@@ -5,6 +5,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -364,7 +365,13 @@ bool Event::step(float dt)
 
 // ---------------------------------------------------------------- the system
 
-EventSystem::EventSystem() { m_master.m_system = this; }
+EventSystem::EventSystem()
+    : m_clock([] {
+          return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      })
+{
+    m_master.m_system = this;
+}
 
 EventSystem::~EventSystem()
 {
@@ -547,8 +554,8 @@ Result EventSystem::update()
 {
     if (!m_initialized)
         return RESULT_UNINITIALIZED;
-    auto now = std::chrono::steady_clock::now();
-    float dt = m_updatedOnce ? std::chrono::duration<float>(now - m_lastUpdate).count() : 0.f;
+    double now = m_clock();
+    float dt = m_updatedOnce ? float(now - m_lastUpdate) : 0.f;
     m_lastUpdate = now;
     m_updatedOnce = true;
     dt = std::min(std::max(dt, 0.f), 0.25f);

@@ -4,8 +4,8 @@
 
 #include <irrlicht.h>
 
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -110,6 +110,8 @@ public:
     Result getEvent(const char* path, int mode, Event** event);
     Result getCategory(const char* name, EventCategory** category);
     Result update();
+    // The steady clock update() measures fades by, in seconds; tests hand in their own.
+    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
     // Stops everything and frees the system; the shared device stays open.
     Result release();
 
@@ -146,7 +148,8 @@ private:
     EventCategory m_master;
     int m_listeners = 1;
     std::uint64_t m_serial = 0;
-    std::chrono::steady_clock::time_point m_lastUpdate;
+    std::function<double()> m_clock;
+    double m_lastUpdate = 0.0;
     bool m_updatedOnce = false;
     std::vector<std::int16_t> m_scratch;
 };
