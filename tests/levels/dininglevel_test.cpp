@@ -66,10 +66,6 @@ TEST_F(DiningRoom, EnteringSavesTheGameWithTheFourObjectives)
 
 TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
 {
-    // The grab of the first glass misses in builds from a clean checkout while it
-    // takes the glass in others: the physics path of this scripted route differs
-    // between builds. The whole-house test sets the table by its own route.
-    GTEST_SKIP() << "scripted glass grab differs between builds";
     enter();
     play(4 + 30);
     for (const char* thing : {"Plate south", "Plate north", "Glass south", "Glass north", "Candlestick"})

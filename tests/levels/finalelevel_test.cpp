@@ -33,10 +33,10 @@ protected:
 
 TEST_F(FrontHall, HiddenInTheCupboardTheOwnersComeHomeAndTheCreditsRoll)
 {
-    // The scripted bouquet grab leaves the hand under the bench in builds from a
-    // clean checkout: the physics path of this route differs between builds. The
-    // whole-house test plays the front hall to the credits by its own route.
-    GTEST_SKIP() << "scripted bouquet grab differs between builds";
+    // The scripted bouquet grab leaves the hand under the bench, in every build
+    // alike: the route needs re-tuning. The whole-house test plays the front hall
+    // to the credits by its own route.
+    GTEST_SKIP() << "the scripted bouquet grab misses";
     play(60);
     EXPECT_TRUE(trigger("Welcome card")->m_popupShown);
 

@@ -105,9 +105,9 @@ TEST_F(KitchenPlay, LingeringInSightRaisesSuspicionAndLosesQuietly)
 // seconds is forgiven; kicked again after that it costs its suspicion.
 TEST_F(KitchenPlay, KickingTheCatsBowlRaisesSuspicion)
 {
-    // Whether the second kick falls outside the bowl's three-second window depends
-    // on the exact physics path, which differs between builds of the same source.
-    GTEST_SKIP() << "the kick's timing against the bowl's window differs between builds";
+    // With the second plate now on the table the second kick lands inside the
+    // bowl's forgiving window, in every build alike: the route needs re-tuning.
+    GTEST_SKIP() << "the second kick is forgiven";
     PhysicsObject* bowl = object("Cat bowl");
     ASSERT_NE(bowl, nullptr);
     const NxVec3 at = bowl->m_actor->getGlobalPosition();

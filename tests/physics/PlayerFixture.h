@@ -99,6 +99,19 @@ protected:
         scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     }
     NxScene* scene() const { return game.m_physicsManager->m_pScene; }
+    // The input of step i of a walk: a step every half second, left and right,
+    // pushing the mouse forward.
+    void walkInput(int i)
+    {
+        Keys* k = input->keys;
+        const int phase = (i / 30) % 4;
+        k->m_leftButton = phase == 1 ? MouseKeyboardManager::STATE_HELD : MouseKeyboardManager::STATE_UP;
+        k->m_rightButton = phase == 3 ? MouseKeyboardManager::STATE_HELD : MouseKeyboardManager::STATE_UP;
+        if (i % 30 == 0 && (phase == 1 || phase == 3))
+            (phase == 1 ? k->m_leftButton : k->m_rightButton) = MouseKeyboardManager::STATE_PRESSED;
+        k->m_prevMouseY = 100;
+        k->m_mouseY = phase % 2 ? 96 : 100;
+    }
 
     irr::IrrlichtDevice* device = nullptr;
     irr::scene::ISceneManager* smgr = nullptr;

@@ -593,16 +593,8 @@ TEST_F(SoftLegsTest, LegsWalkSixHundredStepsWithoutLosingTheirShape)
     spawn();
     ASSERT_NE(leg(true), nullptr);
     ASSERT_NE(leg(false), nullptr);
-    Keys* k = input->keys;
     for (int i = 0; i < 600; ++i) {
-        // A step every half second, left and right, pushing the mouse forward.
-        const int phase = (i / 30) % 4;
-        k->m_leftButton = phase == 1 ? MouseKeyboardManager::STATE_HELD : MouseKeyboardManager::STATE_UP;
-        k->m_rightButton = phase == 3 ? MouseKeyboardManager::STATE_HELD : MouseKeyboardManager::STATE_UP;
-        if (i % 30 == 0 && (phase == 1 || phase == 3))
-            (phase == 1 ? k->m_leftButton : k->m_rightButton) = MouseKeyboardManager::STATE_PRESSED;
-        k->m_prevMouseY = 100;
-        k->m_mouseY = phase % 2 ? 96 : 100;
+        walkInput(i);
         step();
         if (i % 60 == 59) {
             for (bool right : {true, false}) {

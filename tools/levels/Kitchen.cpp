@@ -232,7 +232,7 @@ Scene kitchen()
                         "Content/Screens/Popups/KitchenKettle.png", 6)));
     Trigger china;
     china.onBody = false;
-    s.add(trigger(zone("Rattling china", RattlingChina, {1.2f, 4.2f, -2.6f}, {3.2f, 1.6f, 3.2f}), china,
+    s.add(trigger(zone("Rattling china", RattlingChina, {0.7f, 4.2f, -2.6f}, {4.2f, 1.6f, 3.2f}), china,
                   addSuspicion(3, 2)));
 
     Trigger after;
@@ -295,7 +295,7 @@ Scene kitchen()
     s.add(physicsObject(at("Apple 2", -1, onTop("Apple", -5.8f, TableTop, -2.9f)), apple));
     Physics china1 = looseBody("Plate", Bound::Convex, SoundMaterial::Glass, 1.f, 0.f);
     s.add(breakable(at("Plate", -1, onTop("Plate", 1.f, TableTop, -2.1f)), china1, Breakable{}));
-    s.add(breakable(at("Plate 2", -1, onTop("Plate", 2.1f, TableTop, -3.2f)), china1, Breakable{}));
+    s.add(breakable(at("Plate 2", -1, onTop("Plate", -0.9f, TableTop, -1.6f)), china1, Breakable{}));
     Physics teapot = looseBody("Teapot", Bound::Convex, SoundMaterial::Glass, 1.5f, 0.f);
     s.add(breakable(at("Teapot", -1, onTop("Teapot", 0.6f, TableTop, -3.4f)), teapot, Breakable{}));
     Physics pin = looseBody("RollingPin", Bound::Capsule, SoundMaterial::Wood, 1.f, 2.f);

@@ -289,7 +289,16 @@ struct NxSceneData {
 
     NxU32 stamp = 0;
     std::unordered_map<std::pair<const void*, const void*>, NxTouch, PtrPairHash> touches;
-    std::unordered_map<std::pair<const void*, const void*>, NxU32, PtrPairHash> overlaps;
+    // Reports must not come in the order of the hash of addresses: that order
+    // changes with the heap's layout, and with it the play. Touches report in
+    // the order of the manifolds, leaves in the order the overlaps began.
+    struct Overlap {
+        NxU32 stamp;
+        std::uint64_t order;
+    };
+    std::unordered_map<std::pair<const void*, const void*>, Overlap, PtrPairHash> overlaps;
+    std::uint64_t overlapsBegun = 0;
+    std::vector<std::pair<const void*, const void*>> touchedNow;
     std::unordered_map<NodeKey, int, NodeKeyHash> nodeCounts;
     std::vector<NxEvent> events;
     std::vector<NxVec3> eventPoints;

@@ -563,13 +563,13 @@ void NxSceneData::scanContacts()
                 auto key = std::make_pair(static_cast<const void*>(ts), static_cast<const void*>(os));
                 auto it = overlaps.find(key);
                 if (it == overlaps.end()) {
-                    overlaps.emplace(key, stamp);
+                    overlaps.emplace(key, Overlap{stamp, ++overlapsBegun});
                     // Counted per node (and actor group): a node with several
                     // shapes inside enters on the first.
                     if (nodeCounts[nodeKeyOf(ts, os)]++ == 0)
                         triggerEvent(ts, os, NX_TRIGGER_ON_ENTER);
                 } else {
-                    it->second = stamp;
+                    it->second.stamp = stamp;
                 }
             }
             continue;
@@ -583,6 +583,7 @@ void NxSceneData::scanContacts()
                            : std::make_pair(static_cast<const void*>(a1), static_cast<const void*>(a0));
         NxTouch& t = touches[key];
         if (t.stamp != stamp) {
+            touchedNow.push_back(key);
             t.stamp = stamp;
             t.minDistance = BT_LARGE_FLOAT;
             t.normalImpulse.setZero();
@@ -603,12 +604,8 @@ void NxSceneData::scanContacts()
         }
     }
 
-    for (auto it = touches.begin(); it != touches.end();) {
-        NxTouch& t = it->second;
-        if (t.stamp != stamp) {
-            it = touches.erase(it);
-            continue;
-        }
+    for (const auto& key : touchedNow) {
+        NxTouch& t = touches[key];
         bool now = t.minDistance <= (t.touching ? kTouchOut : kTouchIn);
         if (now && !t.touching) {
             NxU32 flags = pairFlagsOf(t.first->getGroup(), t.second->getGroup());
@@ -626,22 +623,25 @@ void NxSceneData::scanContacts()
             events.push_back(e);
         }
         t.touching = now;
-        ++it;
     }
+    touchedNow.clear();
+    for (auto it = touches.begin(); it != touches.end();)
+        it = it->second.stamp != stamp ? touches.erase(it) : std::next(it);
 
-    for (auto it = overlaps.begin(); it != overlaps.end();) {
-        if (it->second == stamp) {
-            ++it;
-            continue;
-        }
-        NxShape* ts = const_cast<NxShape*>(static_cast<const NxShape*>(it->first.first));
-        NxShape* os = const_cast<NxShape*>(static_cast<const NxShape*>(it->first.second));
+    std::vector<std::pair<std::uint64_t, std::pair<const void*, const void*>>> left;
+    for (const auto& o : overlaps)
+        if (o.second.stamp != stamp)
+            left.emplace_back(o.second.order, o.first);
+    std::sort(left.begin(), left.end());
+    for (const auto& l : left) {
+        NxShape* ts = const_cast<NxShape*>(static_cast<const NxShape*>(l.second.first));
+        NxShape* os = const_cast<NxShape*>(static_cast<const NxShape*>(l.second.second));
         auto c = nodeCounts.find(nodeKeyOf(ts, os));
         if (c != nodeCounts.end() && --c->second <= 0) {
             nodeCounts.erase(c);
             triggerEvent(ts, os, NX_TRIGGER_ON_LEAVE);
         }
-        it = overlaps.erase(it);
+        overlaps.erase(l.second);
     }
 }
 
