@@ -33,9 +33,9 @@ protected:
 
 TEST_F(FrontHall, HiddenInTheCupboardTheOwnersComeHomeAndTheCreditsRoll)
 {
-    // The same binary and content passed this route and then, twenty minutes
-    // later, failed it: something outside the build still steers it.
-    GTEST_SKIP() << "passes or fails with the same binary and content";
+    // It passed in some runs of one binary when the game's time still started at
+    // the wall clock; with the time on the test's clock it fails every run.
+    GTEST_SKIP() << "the bouquet slips from the hand at all four spots in this route: it waits for a re-tune";
     play(60);
     EXPECT_TRUE(trigger("Welcome card")->m_popupShown);
 
