@@ -99,8 +99,8 @@ void PhysicsManager::CreateScene()
         return;
     NxSceneDesc desc;
     desc.gravity = THE_GRAVITY;
-    desc.maxTimestep = 1.f / 60.f;
-    desc.maxIter = 8;
+    desc.maxTimestep = StepSeconds;
+    desc.maxIter = MaxStepsPerFrame;
     desc.timeStepMethod = NX_TIMESTEP_FIXED;
     desc.flags = 76;
     // With physics off the level change does not clear the old scene: it goes here.

@@ -47,6 +47,12 @@ irr::core::vector3df ToVector3df(const NxVec3& v);
 
 class PhysicsManager {
 public:
+    // The world steps in sixtieths of a second, at most this many per frame:
+    // a longer frame drops the rest of its time.
+    static constexpr float StepSeconds = 1.f / 60.f;
+    static constexpr unsigned MaxStepsPerFrame = 8;
+    static constexpr float LongestFrame = StepSeconds * MaxStepsPerFrame;
+
     // Set from construction on; gates the frame loop.
     bool m_bEnabled;
     NxPhysicsSDK* m_pPhysicsSDK;

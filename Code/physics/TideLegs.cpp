@@ -223,6 +223,10 @@ void TideLegs::update(float dt)
 {
     if (!m_leftFoot || !m_rightFoot || !torso())
         return;
+    // The pushes scale with the frame's time, but a slow frame advances the
+    // world by at most its longest step: scaled by the whole frame, a lifted
+    // foot flew up faster than it fell and threw the torso up off the legs.
+    dt = std::min(dt, PhysicsManager::LongestFrame);
     ShaderManager* shaders = game.m_shaderManager;
     if (!m_active) {
         if (shaders && !(game.m_effectHandler && game.m_effectHandler->m_inShadowPass))

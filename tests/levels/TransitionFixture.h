@@ -48,7 +48,9 @@ protected:
         input = new InputManager(nullptr);
         input->init();
         game.m_inputManager = input;
-        game.m_frameTimer = new Timer(device, 0.0167f, L"test");
+        // Without the device the game time starts at 0 and moves only with the steps;
+        // the device would start it at the wall time since the first timer.
+        game.m_frameTimer = new Timer(nullptr, 0.0167f, L"test");
         game.m_config = new Config();
         game.m_config->m_attributes = device->getFileSystem()->createEmptyAttributes();
         game.m_config->m_attributes->addBool("NewGame", true);

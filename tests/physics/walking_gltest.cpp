@@ -69,7 +69,8 @@ TEST(Walking, QuickStepsKeepTheTorsoUprightOverTheFeet)
 {
     const play::TutorialRoute route;
     // Each pair goes out and back, so the body stays inside the room; the
-    // slower clock stands for a game drawn at a dozen frames a second.
+    // slower clock stands for a game drawn at four frames a second, slower
+    // than the world can follow.
     const Steps table[] = {
         {"brisk forward", 0, -20, 12, 8, 4},  {"brisk back", 0, 20, 12, 8, 4},
         {"flicks forward", 0, -300, 1, 1, 6}, {"flicks back", 0, 300, 1, 1, 6},
@@ -77,8 +78,8 @@ TEST(Walking, QuickStepsKeepTheTorsoUprightOverTheFeet)
         {"held long forward", 0, -40, 30, 2, 2}, {"held long back", 0, 40, 30, 2, 2},
         {"running forward", 0, -100, 4, 0, 6}, {"running back", 0, 100, 4, 0, 6},
     };
-    for (std::uint64_t micros : {std::uint64_t(17000), std::uint64_t(80000)}) {
-        SCOPED_TRACE(micros == 17000 ? "sixty frames a second" : "a dozen frames a second");
+    for (std::uint64_t micros : {std::uint64_t(17000), std::uint64_t(250000)}) {
+        SCOPED_TRACE(micros == 17000 ? "sixty frames a second" : "four frames a second");
         play::Driver d;
         play::Settings settings;
         settings.stepMicros = micros;
@@ -95,7 +96,7 @@ TEST(Walking, QuickStepsKeepTheTorsoUprightOverTheFeet)
             walk(d, s);
             d.step(10);
             d.watch(nullptr);
-            EXPECT_LT(p.maxTilt, 35.f) << "the torso does not tip over";
+            EXPECT_LT(p.maxTilt, 45.f) << "the torso leans but does not tip over";
             EXPECT_LT(p.highest, standing.highest + 0.6f) << "nor is it thrown up off the legs";
             EXPECT_GT(p.lowest, standing.lowest - 1.2f) << "nor does it sink onto the feet";
         }

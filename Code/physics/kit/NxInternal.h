@@ -298,7 +298,7 @@ struct NxSceneData {
     };
     std::unordered_map<std::pair<const void*, const void*>, Overlap, PtrPairHash> overlaps;
     std::uint64_t overlapsBegun = 0;
-    std::vector<std::pair<const void*, const void*>> touchedNow;
+    std::vector<NxTouch*> touchedNow; // map nodes: they stay put while the map grows
     std::unordered_map<NodeKey, int, NodeKeyHash> nodeCounts;
     std::vector<NxEvent> events;
     std::vector<NxVec3> eventPoints;

@@ -583,7 +583,7 @@ void NxSceneData::scanContacts()
                            : std::make_pair(static_cast<const void*>(a1), static_cast<const void*>(a0));
         NxTouch& t = touches[key];
         if (t.stamp != stamp) {
-            touchedNow.push_back(key);
+            touchedNow.push_back(&t);
             t.stamp = stamp;
             t.minDistance = BT_LARGE_FLOAT;
             t.normalImpulse.setZero();
@@ -604,8 +604,8 @@ void NxSceneData::scanContacts()
         }
     }
 
-    for (const auto& key : touchedNow) {
-        NxTouch& t = touches[key];
+    for (NxTouch* touch : touchedNow) {
+        NxTouch& t = *touch;
         bool now = t.minDistance <= (t.touching ? kTouchOut : kTouchIn);
         if (now && !t.touching) {
             NxU32 flags = pairFlagsOf(t.first->getGroup(), t.second->getGroup());
