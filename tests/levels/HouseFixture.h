@@ -198,11 +198,7 @@ protected:
         TideBody* b = body();
         if (!b || !target)
             return false;
-        if (b->getMode() != ITideBodyNode::MODE_ARMS) {
-            b->forceArmsMode();
-            playUntil([&] { return b->getMode() == ITideBodyNode::MODE_ARMS; }, 30);
-            play(10);
-        }
+        armsMode();
         bringHandOver(target, 1.2f, limit);
         leftButton(true);
         play();
@@ -217,6 +213,29 @@ protected:
         leftButton(false);
         play();
         return target->m_isGrabbed;
+    }
+    void armsMode()
+    {
+        TideBody* b = body();
+        if (!b || b->getMode() == ITideBodyNode::MODE_ARMS)
+            return;
+        b->forceArmsMode();
+        playUntil([&] { return b->getMode() == ITideBodyNode::MODE_ARMS; }, 30);
+        play(10);
+    }
+    // The right button held and the mouse pushed up the screen: the hand rises,
+    // as a player lifts it over an edge or clear of what stands beside.
+    void raiseHand(int steps, int pixels = 10)
+    {
+        armsMode();
+        rightButton(true);
+        for (int i = 0; i < steps; ++i) {
+            moveMouse(0, pixels);
+            play();
+        }
+        moveMouse(0, 0);
+        rightButton(false);
+        play();
     }
     // Mouse motion the input reads every step until changed: x to the right,
     // y upward (the pointer moving up the screen).
