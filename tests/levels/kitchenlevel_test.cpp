@@ -149,14 +149,6 @@ protected:
         ASSERT_NE(body(), nullptr);
         play(75);
     }
-    void rightButton(bool down)
-    {
-        irr::SEvent e{};
-        e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-        e.MouseInput.Event = down ? irr::EMIE_RMOUSE_PRESSED_DOWN : irr::EMIE_RMOUSE_LEFT_UP;
-        e.MouseInput.ButtonStates = down ? irr::EMBSM_RIGHT : 0;
-        game.m_inputManager->m_mouseKeyboard->OnEvent(e);
-    }
 };
 
 TEST_P(KitchenByHand, TheBananasAreTakenFromTheTableWithTheHandLowOverIt)
@@ -167,9 +159,7 @@ TEST_P(KitchenByHand, TheBananasAreTakenFromTheTableWithTheHandLowOverIt)
     ASSERT_TRUE(carryBodyTo(GetParam().x, GetParam().z));
     play(60);
     TideBody* b = body();
-    b->forceArmsMode();
-    playUntil([&] { return b->getMode() == ITideBodyNode::MODE_ARMS; }, 30);
-    play(10);
+    armsMode();
     auto* arms = dynamic_cast<TideArms*>(b->m_arms);
     ASSERT_NE(arms, nullptr);
     rightButton(true);
