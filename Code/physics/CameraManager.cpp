@@ -35,6 +35,8 @@ const f32 kLookAhead = 6.f;
 // view the hand may sit (half the field of view is 30 degrees).
 const f32 kArmsSteepest = 25.f * core::DEGTORAD;
 const f32 kHandBelowMiddle = 20.f * core::DEGTORAD;
+// Furthest from the middle of the view the hand may get while the view eases after it.
+const f32 kHandFromMiddle = 24.f * core::DEGTORAD;
 
 // `to` moved back toward `from` by the margin (not past `from`).
 vector3df shortOf(const vector3df& from, const vector3df& to)
@@ -294,7 +296,14 @@ void CameraManager::updateArmsCamera(float dt)
     vector3df D(T.X + m_forward.X * m_offset.X, h, T.Z + m_forward.Z * m_offset.Z);
     cameraCollisionArms(D);
     vector3df next = P + (D - P) * ease(5.f, dt);
-    keepInSight(T, next);
+    // Easing toward its goal, the camera must not cut through a wall's corner.
+    NxRaycastHit hit;
+    const vector3df S = armsAnchor();
+    if (castRay(ToNxVec3(S), ToNxVec3(next), hit))
+        next = shortOf(S, ToVector3df(hit.worldImpact));
+    // A corner come between on the way hides the hand: go straight to the goal.
+    if (castRay(ToNxVec3(next), ToNxVec3(T), hit))
+        next = D;
     m_camera->setPosition(next);
 
     // Looking straight at a hand that hangs low showed only the floor at the
@@ -309,22 +318,51 @@ void CameraManager::updateArmsCamera(float dt)
         const f32 tilt = core::max_(kArmsSteepest, down - kHandBelowMiddle);
         aim.Y = next.Y - across * std::tan(tilt);
     }
-    m_camera->setTarget(L + (aim - L) * ease(5.f, dt));
+    // Eased as a direction from the camera: easing the point itself turned
+    // the view away from the hand whenever the camera moved close to it.
+    vector3df was = L - P, want = aim - next;
+    normalise(was);
+    const f32 reach = want.getLength();
+    normalise(want);
+    vector3df look = was + (want - was) * ease(5.f, dt);
+    normalise(look);
+    // However fast the hand moves, the view turns with it enough to keep it in sight.
+    vector3df hand = T - next;
+    normalise(hand);
+    const f32 apart = std::acos(core::clamp(look.dotProduct(hand), -1.f, 1.f));
+    if (apart > kHandFromMiddle) {
+        vector3df axis = hand.crossProduct(look);
+        normalise(axis);
+        look = hand * std::cos(kHandFromMiddle) + axis.crossProduct(hand) * std::sin(kHandFromMiddle);
+    }
+    m_camera->setTarget(next + look * reach);
+}
+
+vector3df CameraManager::armsAnchor() const
+{
+    // Over the shoulder: open space on the body's own side of whatever the hand
+    // is at (the body cannot stand inside a table or a wall).
+    return m_followTarget->getArmStartPos() + vector3df(0, 1.f, 0);
 }
 
 void CameraManager::cameraCollisionArms(vector3df& D)
 {
-    const vector3df T = m_target;
-    NxRaycastHit first, other;
-    if (!castRay(ToNxVec3(T), ToNxVec3(D), first))
+    // Rays from the hand went wrong whenever the hand was below a table top or
+    // by a wall: the first hit was the top's underside or low on the wall, and
+    // the camera went under the table or down to the floor. They start over
+    // the shoulder instead, so the camera never leaves the body's open space.
+    const vector3df S = armsAnchor();
+    NxRaycastHit hit;
+    if (castRay(ToNxVec3(S), ToNxVec3(D), hit))
+        D = shortOf(S, ToVector3df(hit.worldImpact));
+    if (!castRay(ToNxVec3(D), ToNxVec3(m_target), hit))
         return;
-    if (!castRay(ToNxVec3(m_followTarget->getArmSegPos(4)), ToNxVec3(D), other))
-        return;
-    // Up and toward the tip, in world terms (the reference's x is mirrored).
-    vector3df H1 = ToVector3df(first.worldImpact);
-    D = H1 + vector3df(0, 1, 0) + viewDirection() * 0.1f;
-    if (castRay(ToNxVec3(T), ToNxVec3(D), other))
-        D = shortOf(T, H1);
+    // The hand is hidden from there (under a table top, or the view looks
+    // across the table at the body): look down on it from over the body.
+    vector3df over = S + vector3df(0, 1.5f, 0) - viewDirection() * 0.5f;
+    if (castRay(ToNxVec3(S), ToNxVec3(over), hit))
+        over = shortOf(S, ToVector3df(hit.worldImpact));
+    D = over;
 }
 
 void CameraManager::updateStaticCamera(float dt)

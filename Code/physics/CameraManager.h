@@ -73,6 +73,8 @@ private:
     void resetCurrForwardTarget(float dt);
     void cameraCollisionLegs(const irr::core::vector3df& body, irr::core::vector3df& desired);
     void cameraCollisionArms(irr::core::vector3df& desired);
+    // Where the arms camera's rays start: open space over the body's shoulder.
+    irr::core::vector3df armsAnchor() const;
     // m_forward from the camera node's view direction.
     void forwardFromCamera();
     // The horizontal world direction the camera looks along (m_forward unmirrored).
