@@ -161,6 +161,17 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
                 ASSERT_TRUE(o->m_isGrabbed) << at;
                 ASSERT_GT(eye.getDistanceFrom(o->getAbsolutePosition()), 2.f)
                     << "the held object does not fill the view, " << at;
+                // Where it goes (the stack's top) shows beside it, not behind it.
+                if (i == m.steps - 1) {
+                    const vector3df c = o->getAbsolutePosition();
+                    const vector3df goal = routes::tutorial::OnTheStack - vector3df(0, 1.f, 0);
+                    const float radius = o->getTransformedBoundingBox().getExtent().getLength() * 0.5f;
+                    const float apart = std::acos((c - eye).normalize().dotProduct((goal - eye).normalize()));
+                    EXPECT_GT(apart, std::asin(std::min(1.f, radius / eye.getDistanceFrom(c)))) << at;
+                    const irr::core::vector2df seen = inView(goal);
+                    EXPECT_LT(std::fabs(seen.X), 35.f) << "the stack in view, " << at;
+                    EXPECT_LT(std::fabs(seen.Y), 30.f) << "the stack in view, " << at;
+                }
             }
         }
         moveMouse(0, 0);
