@@ -302,7 +302,7 @@ void CameraManager::updateArmsCamera(float dt)
     if (castRay(ToNxVec3(S), ToNxVec3(next), hit))
         next = shortOf(S, ToVector3df(hit.worldImpact));
     // A corner come between on the way hides the hand: go straight to the goal.
-    if (castRay(ToNxVec3(next), ToNxVec3(T), hit))
+    if (handHidden(next))
         next = D;
     m_camera->setPosition(next);
 
@@ -318,24 +318,34 @@ void CameraManager::updateArmsCamera(float dt)
         const f32 tilt = core::max_(kArmsSteepest, down - kHandBelowMiddle);
         aim.Y = next.Y - across * std::tan(tilt);
     }
-    // Eased as a direction from the camera: easing the point itself turned
-    // the view away from the hand whenever the camera moved close to it.
-    vector3df was = L - P, want = aim - next;
-    normalise(was);
-    const f32 reach = want.getLength();
-    normalise(want);
-    vector3df look = was + (want - was) * ease(5.f, dt);
+    const vector3df lookAt = L + (aim - L) * ease(5.f, dt);
+    // However fast the hand moves or close the camera comes, the view turns
+    // with it enough to keep it in sight.
+    vector3df look = lookAt - next, hand = T - next;
+    const f32 reach = look.getLength();
     normalise(look);
-    // However fast the hand moves, the view turns with it enough to keep it in sight.
-    vector3df hand = T - next;
     normalise(hand);
     const f32 apart = std::acos(core::clamp(look.dotProduct(hand), -1.f, 1.f));
-    if (apart > kHandFromMiddle) {
-        vector3df axis = hand.crossProduct(look);
-        normalise(axis);
-        look = hand * std::cos(kHandFromMiddle) + axis.crossProduct(hand) * std::sin(kHandFromMiddle);
+    if (apart <= kHandFromMiddle) {
+        m_camera->setTarget(lookAt);
+        return;
     }
+    vector3df axis = hand.crossProduct(look);
+    normalise(axis);
+    look = hand * std::cos(kHandFromMiddle) + axis.crossProduct(hand) * std::sin(kHandFromMiddle);
     m_camera->setTarget(next + look * reach);
+}
+
+bool CameraManager::handHidden(const vector3df& eye)
+{
+    // Only the room itself counts, short of the hand: what the hand touches
+    // or a crate passing by must not send the camera elsewhere.
+    const vector3df toHand = m_target - eye;
+    const f32 length = toHand.getLength();
+    if (length <= kWallMargin)
+        return false;
+    NxRaycastHit hit;
+    return castRay(ToNxVec3(eye), ToNxVec3(eye + toHand * ((length - kWallMargin) / length)), hit, StaticGroups);
 }
 
 vector3df CameraManager::armsAnchor() const
@@ -355,7 +365,7 @@ void CameraManager::cameraCollisionArms(vector3df& D)
     NxRaycastHit hit;
     if (castRay(ToNxVec3(S), ToNxVec3(D), hit))
         D = shortOf(S, ToVector3df(hit.worldImpact));
-    if (!castRay(ToNxVec3(D), ToNxVec3(m_target), hit))
+    if (!handHidden(D))
         return;
     // The hand is hidden from there (under a table top, or the view looks
     // across the table at the body): look down on it from over the body.
@@ -442,7 +452,7 @@ vector3df CameraManager::getCurrentForwardTarget()
 
 vector3df CameraManager::getPosition() const { return m_camera ? m_camera->getPosition() : vector3df(0, 0, 0); }
 
-bool CameraManager::castRay(NxVec3 from, NxVec3 to, NxRaycastHit& hit)
+bool CameraManager::castRay(NxVec3 from, NxVec3 to, NxRaycastHit& hit, NxU32 groups)
 {
     PhysicsManager* pm = game.m_physicsManager;
     if (!pm || !pm->m_pScene || !pm->m_pScene->isAlive())
@@ -452,5 +462,5 @@ bool CameraManager::castRay(NxVec3 from, NxVec3 to, NxRaycastHit& hit)
     if (length != 0.f)
         dir = dir / length;
     NxRay ray(from, dir);
-    return pm->m_pScene->raycastClosestShape(ray, NX_ALL_SHAPES, hit, RayGroups, length) != nullptr;
+    return pm->m_pScene->raycastClosestShape(ray, NX_ALL_SHAPES, hit, groups, length) != nullptr;
 }
