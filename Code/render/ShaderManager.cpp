@@ -6,6 +6,9 @@
 #include "shell/Game.h"
 #include "shell/engine/DrawOwner.h"
 
+#include <GL/gl.h>
+#include <cstring>
+
 using namespace irr;
 
 void CircleShader::OnSetConstants(video::IMaterialRendererServices* services, s32)
@@ -131,10 +134,32 @@ void filterPictureLayers(video::SMaterial& material, s32 driverMax, u8 wanted)
         material.TextureLayer[layer].AnisotropicFilter = layer == kShadowMapLayer ? 0 : u8(level);
 }
 
+static bool softwareRasterizer(const char* renderer)
+{
+    if (!renderer)
+        return false;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(renderer, name))
+            return true;
+    return false;
+}
+
+s32 anisotropyFor(const char* renderer, s32 driverMax)
+{
+    // Mesa's software sampler walks the whole footprint of an edge-on triangle
+    // at the smallest mip level: one such pixel took the kids' room to a frame
+    // every ten seconds.
+    if (driverMax <= 0 || softwareRasterizer(renderer))
+        return 1;
+    return driverMax;
+}
+
 s32 maxAnisotropy(video::IVideoDriver* driver)
 {
     if (!driver)
         return 1;
-    const s32 max = driver->getDriverAttributes().getAttributeAsInt("MaxAnisotropy");
-    return max > 0 ? max : 1;
+    const char* renderer = driver->getDriverType() == video::EDT_OPENGL
+                               ? reinterpret_cast<const char*>(glGetString(GL_RENDERER))
+                               : nullptr;
+    return anisotropyFor(renderer, driver->getDriverAttributes().getAttributeAsInt("MaxAnisotropy"));
 }

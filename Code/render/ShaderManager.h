@@ -46,8 +46,10 @@ constexpr irr::u32 kShadowMapLayer = 3;
 // (at most `wanted`) and leaves the shadow map unfiltered: its float texels
 // gain nothing from it, and a software renderer spends seconds per frame on it.
 void filterPictureLayers(irr::video::SMaterial& material, irr::s32 driverMax, irr::u8 wanted = 255);
-// The driver's largest anisotropy, 1 when it reports none.
+// The driver's largest anisotropy, 1 when it reports none or draws in software.
 irr::s32 maxAnisotropy(irr::video::IVideoDriver* driver);
+// The same from the GL renderer's name (null when unknown) and the driver's largest.
+irr::s32 anisotropyFor(const char* renderer, irr::s32 driverMax);
 
 // Hands out the material type of every object by a small id; fixed engine
 // materials when the card cannot run the shaders, so callers never check.

@@ -175,30 +175,31 @@ protected:
         return false;
     }
 
-    // A real grab: arms mode, the button held until the hand has the object.
-    bool grab(PhysicsObject* target, int limit = 240)
+    // In arms mode the mouse brings the hand over the object, to within `within`
+    // of its middle across (forward, back and sideways as the camera looked when
+    // arms mode began); the hand keeps its height.
+    void bringHandOver(PhysicsObject* target, float within, int limit)
     {
-        TideBody* b = body();
-        if (!b || !target)
-            return false;
-        if (b->getMode() != ITideBodyNode::MODE_ARMS) {
-            b->forceArmsMode();
-            playUntil([&] { return b->getMode() == ITideBodyNode::MODE_ARMS; }, 30);
-            play(10);
-        }
-        // The mouse first brings the hand over the object (forward, back and
-        // sideways as the camera looks when arms mode began).
-        auto* arms = dynamic_cast<TideArms*>(b->m_arms);
-        for (int i = 0; arms && i < limit; ++i) {
+        auto* arms = body() ? dynamic_cast<TideArms*>(body()->m_arms) : nullptr;
+        for (int i = 0; arms && target && i < limit; ++i) {
             NxVec3 d = ToNxVec3(target->getAbsolutePosition()) - arms->getRightArmTipPosition();
             d.y = 0.f;
-            if (d.magnitude() < 1.2f)
+            if (d.magnitude() < within)
                 break;
             const float ahead = d.dot(arms->m_forward), side = d.dot(arms->m_side);
             moveMouse(side > 0.3f ? -3 : side < -0.3f ? 3 : 0, ahead > 0.3f ? 3 : ahead < -0.3f ? -3 : 0);
             play();
         }
         moveMouse(0, 0);
+    }
+    // A real grab: arms mode, the button held until the hand has the object.
+    bool grab(PhysicsObject* target, int limit = 240)
+    {
+        TideBody* b = body();
+        if (!b || !target)
+            return false;
+        armsMode();
+        bringHandOver(target, 1.2f, limit);
         leftButton(true);
         play();
         // Held, the mouse lifts or lowers the hand to the object's height; near
@@ -212,6 +213,29 @@ protected:
         leftButton(false);
         play();
         return target->m_isGrabbed;
+    }
+    void armsMode()
+    {
+        TideBody* b = body();
+        if (!b || b->getMode() == ITideBodyNode::MODE_ARMS)
+            return;
+        b->forceArmsMode();
+        playUntil([&] { return b->getMode() == ITideBodyNode::MODE_ARMS; }, 30);
+        play(10);
+    }
+    // The right button held and the mouse pushed up the screen: the hand rises,
+    // as a player lifts it over an edge or clear of what stands beside.
+    void raiseHand(int steps, int pixels = 10)
+    {
+        armsMode();
+        rightButton(true);
+        for (int i = 0; i < steps; ++i) {
+            moveMouse(0, pixels);
+            play();
+        }
+        moveMouse(0, 0);
+        rightButton(false);
+        play();
     }
     // Mouse motion the input reads every step until changed: x to the right,
     // y upward (the pointer moving up the screen).

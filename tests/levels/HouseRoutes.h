@@ -46,10 +46,13 @@ inline void enterPantry(LevelMoves& m)
     ASSERT_TRUE(m.walkTo(vector3df(20, 0, 6)));
 }
 // Off the middle shelf at `z`, below the door's lintel through the swing
-// door, to above the place on the counter where it goes down.
+// door, to above the place on the counter where it goes down. What stands at
+// the north end of the shelf goes out by the doorway's north side, clear of
+// the door the last carry left swinging (the tall sugar jar tipped on it).
 inline std::vector<vector3df> outOfThePantry(float z, const vector3df& to)
 {
-    return {{22.2f, 4.1f, z}, {20, 5.5f, 5.5f}, {13, 5.5f, 6}, {6, 5.6f, 9}, {to.X, 5.6f, to.Z}};
+    const float lane = z > 5.5f ? 7.4f : 5.5f;
+    return {{22.2f, 4.1f, z}, {20, 5.5f, lane}, {13, 5.5f, lane}, {6, 5.6f, 9}, {to.X, 5.6f, to.Z}};
 }
 inline void bananasInTheBowl(LevelMoves& m)
 {

@@ -77,15 +77,23 @@ public:
         return carry(o, {irr::core::vector3df(start.x, top, start.z), irr::core::vector3df(to.X, top, to.Z)}, to);
     }
 
-    // The left mouse button, through the event receiver the device feeds.
+    // The mouse buttons, through the event receiver the device feeds.
     void leftButton(bool down)
+    {
+        mouseButton(down ? irr::EMIE_LMOUSE_PRESSED_DOWN : irr::EMIE_LMOUSE_LEFT_UP, down ? irr::EMBSM_LEFT : 0);
+    }
+    void rightButton(bool down)
+    {
+        mouseButton(down ? irr::EMIE_RMOUSE_PRESSED_DOWN : irr::EMIE_RMOUSE_LEFT_UP, down ? irr::EMBSM_RIGHT : 0);
+    }
+    void mouseButton(irr::EMOUSE_INPUT_EVENT event, irr::u32 buttons)
     {
         irr::SEvent e;
         e.EventType = irr::EET_MOUSE_INPUT_EVENT;
-        e.MouseInput.Event = down ? irr::EMIE_LMOUSE_PRESSED_DOWN : irr::EMIE_LMOUSE_LEFT_UP;
+        e.MouseInput.Event = event;
         e.MouseInput.X = e.MouseInput.Y = 0;
         e.MouseInput.Wheel = 0.f;
-        e.MouseInput.ButtonStates = down ? irr::EMBSM_LEFT : 0;
+        e.MouseInput.ButtonStates = buttons;
         e.MouseInput.Shift = e.MouseInput.Control = false;
         game.m_inputManager->m_mouseKeyboard->OnEvent(e);
     }

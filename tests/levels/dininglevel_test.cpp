@@ -66,9 +66,6 @@ TEST_F(DiningRoom, EnteringSavesTheGameWithTheFourObjectives)
 
 TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
 {
-    // It passed in some runs of one binary when the game's time still started at
-    // the wall clock; with the time on the test's clock it fails every run.
-    GTEST_SKIP() << "the north glass does not settle on its place in this route: it waits for a re-tune";
     enter();
     play(4 + 30);
     for (const char* thing : {"Plate south", "Plate north", "Glass south", "Glass north", "Candlestick"})
@@ -81,6 +78,10 @@ TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
     ASSERT_TRUE(grab(glass));
     play(2);
     EXPECT_TRUE(trigger("Glass card")->m_popupShown);
+    // Taken off sideways, away from the other glass, then lifted: drawn straight
+    // back or lifted beside it, the swinging glass tips that one off the trolley.
+    ASSERT_TRUE(carryBodyTo(-2.5f, 7.f, 0.05f));
+    raiseHand(20);
     ASSERT_TRUE(carryBodyTo(-1.0f, -2.6f, 0.05f));
     ASSERT_TRUE(glass->m_isGrabbed) << "held all the way round the table";
     EXPECT_TRUE(setDownHeld(glass, mark("Glass south") + core::vector3df(0, 0.15f, 0)))

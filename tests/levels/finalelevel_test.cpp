@@ -33,26 +33,17 @@ protected:
 
 TEST_F(FrontHall, HiddenInTheCupboardTheOwnersComeHomeAndTheCreditsRoll)
 {
-    // It passed in some runs of one binary when the game's time still started at
-    // the wall clock; with the time on the test's clock it fails every run.
-    GTEST_SKIP() << "the bouquet slips from the hand at all four spots in this route: it waits for a re-tune";
     play(60);
     EXPECT_TRUE(trigger("Welcome card")->m_popupShown);
 
     // The bouquet taken from the bench by the arm goes in the vase.
     PhysicsObject* bouquet = object("Bouquet");
     EXPECT_TRUE(bouquet->m_isGold);
-    // From beside the bench, one side then the other, as a player tries again
-    // when the hand slips under its top.
-    bool held = false;
-    for (const core::vector2df& spot : {core::vector2df(7.f, -8.2f), core::vector2df(5.4f, -8.2f),
-                                        core::vector2df(6.6f, -7.6f), core::vector2df(5.2f, -8.4f)}) {
-        ASSERT_TRUE(carryBodyTo(spot.X, spot.Y));
-        if ((held = grab(bouquet)))
-            break;
-        letGo();
-    }
-    ASSERT_TRUE(held);
+    // From in front of the bench, the hand lifted above its top first: reached
+    // for low, the hand meets the bench's front and the bench hides the bouquet.
+    ASSERT_TRUE(carryBodyTo(6.f, -8.2f));
+    raiseHand(30);
+    ASSERT_TRUE(grab(bouquet));
     ASSERT_TRUE(carryBodyTo(-9.5f, 2.f));
     EXPECT_TRUE(bouquet->m_isGrabbed);
     letGo();

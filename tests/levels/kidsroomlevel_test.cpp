@@ -107,12 +107,12 @@ TEST_F(KidsRoom, LingeringAtTheWindowLosesTheLevel)
 {
     play(4 + 5 * 60);
     ASSERT_TRUE(carryBodyTo(-14.f, -1.f));
-    const int steps = playUntil([&] { return suspicion() > 60.f; }, 60 * 60);
-    EXPECT_GT(steps, 60 * 20) << "three points every second and a half";
+    const int steps = playUntil([&] { return suspicion() > 60.f; }, 60 * 120);
+    EXPECT_GT(steps, 60 * 60) << "a point every second and a half: time to fumble for the doll, not to stay";
     play(3);
     EXPECT_TRUE(trigger("Suspicion warning")->m_popupShown);
     // At 100 the neighbours call the owners: the level ends on the failure screen.
-    playUntil([&] { return lm->m_fadingOut; }, 60 * 60);
+    playUntil([&] { return lm->m_fadingOut; }, 60 * 90);
     ASSERT_TRUE(lm->m_fadingOut);
     playUntil([&] { return !screens.switches.empty(); }, 60 * 10);
     ASSERT_FALSE(screens.switches.empty());

@@ -3,6 +3,7 @@
 // kettle lifted off the stove falls silent, a quiet player ticks "Quietly" and a
 // careless one does not, and the door to the living room ends the level into
 // the next with its cut scene.
+#include "HouseFixture.h"
 #include "HouseRoutes.h"
 #include "LevelPlay.h"
 #include "levels/ParticleObject.h"
@@ -129,5 +130,69 @@ TEST_F(KitchenPlay, KickingTheCatsBowlRaisesSuspicion)
     EXPECT_GE(suspicion() - before, bowl->m_suspiciousAmount);
     EXPECT_GT((bowl->m_actor->getGlobalPosition() - kicked).magnitude(), 0.3f);
 }
+
+// The bananas taken by a player's hand: the body stands at the table, the
+// right button and the mouse lift the hand just over the table, the mouse
+// brings it beside the bananas, and the left button held lets the hand find
+// them and take them. From each side a player can reach them from, a hand
+// low over the table must see them (their middle not hidden behind the dish).
+struct Side {
+    const char* name;
+    float x, z;
+};
+class KitchenByHand : public leveltest::HouseTest, public ::testing::WithParamInterface<Side> {
+protected:
+    void SetUp() override
+    {
+        HouseTest::SetUp();
+        lm->loadLevel(Level);
+        ASSERT_NE(body(), nullptr);
+        play(75);
+    }
+};
+
+TEST_P(KitchenByHand, TheBananasAreTakenFromTheTableWithTheHandLowOverIt)
+{
+    const float overTheTable = 4.3f; // a hand's height over the table top (3.6)
+    PhysicsObject* bananas = object("Bananas");
+    ASSERT_NE(bananas, nullptr);
+    ASSERT_TRUE(carryBodyTo(GetParam().x, GetParam().z));
+    play(60);
+    TideBody* b = body();
+    armsMode();
+    auto* arms = dynamic_cast<TideArms*>(b->m_arms);
+    ASSERT_NE(arms, nullptr);
+    rightButton(true);
+    playUntil(
+        [&] {
+            moveMouse(0, 12);
+            return arms->getRightArmTipPosition().y >= overTheTable;
+        },
+        200);
+    moveMouse(0, 0);
+    rightButton(false);
+    play(5);
+    // Over the table the hand keeps its height; the mouse brings it beside them.
+    bringHandOver(bananas, 0.6f, 400);
+    play();
+    EXPECT_GT(arms->getRightArmTipPosition().y, 3.9f) << "the hand stays over the table";
+    EXPECT_EQ(arms->m_target, bananas) << "the hand beside the bananas is pulled toward them";
+    leftButton(true);
+    playUntil(
+        [&] {
+            const float dy = bananas->getAbsolutePosition().Y - arms->getRightArmTipPosition().y;
+            moveMouse(0, dy < -0.4f ? -3 : 0);
+            return bananas->m_isGrabbed;
+        },
+        300);
+    moveMouse(0, 0);
+    leftButton(false);
+    play();
+    EXPECT_TRUE(bananas->m_isGrabbed);
+}
+INSTANTIATE_TEST_SUITE_P(TableSides, KitchenByHand,
+                         ::testing::Values(Side{"WestEnd", -7.2f, -2.f}, Side{"SouthSide", -4.f, -4.9f},
+                                           Side{"NorthSide", -4.f, 1.f}),
+                         [](const ::testing::TestParamInfo<Side>& info) { return std::string(info.param.name); });
 
 }

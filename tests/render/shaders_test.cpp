@@ -649,3 +649,25 @@ TEST(MaterialFilter, PictureLayersClampedShadowMapNever)
     }
     EXPECT_EQ(maxAnisotropy(nullptr), 1);
 }
+
+// A software rasterizer gets no anisotropic filter: its sampler stalls a frame
+// for seconds on an edge-on triangle. Cards keep their best.
+TEST(MaterialFilter, SoftwareRenderersUnfiltered)
+{
+    struct Case {
+        const char* renderer;
+        s32 driverMax;
+        s32 want;
+    };
+    const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", 16, 1},
+                          {"softpipe", 16, 1},
+                          {"Mesa X11 swrast", 8, 1},
+                          {"Mesa DRI Intel(R) UHD Graphics 620 (KBL GT2)", 16, 16},
+                          {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", 16, 16},
+                          {"NVIDIA GeForce GTX 1060/PCIe/SSE2", 16, 16},
+                          {nullptr, 16, 16},
+                          {"NVIDIA GeForce GTX 1060/PCIe/SSE2", 0, 1},
+                          {nullptr, -2, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(anisotropyFor(c.renderer, c.driverMax), c.want) << (c.renderer ? c.renderer : "(none)");
+}

@@ -437,8 +437,12 @@ void hallWalls(ObjMesh& m)
     m.box({3.3f, 3.f, 11.4f}, {4.9f, 9.4f, 11.7f}, 2.f);
     m.group("curtain_east", "fabric_sofa");
     m.box({10.1f, 3.f, 11.4f}, {11.7f, 9.4f, 11.7f}, 2.f);
-    m.group("switch", "enamel");
-    m.box({3.3f, 2.55f, 11.85f}, {3.9f, 3.45f, 11.95f}, 1.f);
+    // The porch light switch between the door and the curtain, where the hand
+    // can be seen to reach it: a brass plate and a dark toggle.
+    m.group("switch", "brass");
+    m.box({2.65f, 2.3f, 11.85f}, {3.2f, 3.3f, 11.95f}, 1.f);
+    m.group("switch_toggle", "plastic_dark");
+    m.box({2.83f, 2.65f, 11.75f}, {3.02f, 2.95f, 11.85f}, 1.f);
     // The door from the dining room.
     m.group("door_in", "door_wood");
     m.pictureBox({-14, 0, -10}, {-13.9f, 7, -6});

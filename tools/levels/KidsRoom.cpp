@@ -248,7 +248,7 @@ Scene kidsRoom()
 
     // At the window the neighbours see you.
     s.add(trigger(zone("Neighbours see the window", WindowWatch, windowAt, windowSize), when(Condition::PlayerCollide),
-                  addSuspicion(3.f, 1.5f)));
+                  addSuspicion(1.f, 1.5f)));
     s.add(trigger(zone("Window card", WindowCard, windowAt, windowSize), once(when(Condition::PlayerCollide)),
                   popup("The neighbours can see you here. Be quick!", std::string(Cards) + "KidsWindow.png", 6.f)));
     s.add(trigger(at("Arms mode card", ArmsCard, here), after("!" + id(DollFound), Condition::MiddleMousePressed),

@@ -111,7 +111,7 @@ Scene kitchen()
     // ---- what the dessert needs
     Physics bananas = goalBody("Bananas", Bound::Convex, SoundMaterial::Soft, 1.f);
     bananas.gold = true;
-    s.add(physicsObject(at("Bananas", Bananas, {-4, TableTop + 0.55f, -2}), bananas));
+    s.add(physicsObject(at("Bananas", Bananas, {-4, TableTop + 0.3f, -2}), bananas));
     s.add(physicsObject(at("Cream", Cream, onTop("CreamCarton", 24.2f, ShelfMiddle, 3)),
                         goalBody("CreamCarton", Bound::Box, SoundMaterial::Plastic, 1.f)));
     Physics sugar = goalBody("SugarJar", Bound::Cylinder, SoundMaterial::Glass, 1.5f);
