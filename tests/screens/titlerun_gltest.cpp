@@ -34,8 +34,9 @@ std::uint64_t steppingClock()
     g_now += 40000;
     return g_now;
 }
-// The clips play on the same steps, read without moving them: on the wall clock
-// a slow build played the opening clip out before its skip was clicked.
+// The clips play on the same steps, read without moving them, and without their
+// sound (a clip with sound keeps time by its playing sound): on the wall clock a
+// slow build played the opening clip out before its skip was clicked.
 irr::u32 clipClock() { return irr::u32(g_now / 1000); }
 
 struct Rgb {
@@ -58,8 +59,10 @@ std::string screenName()
 
 void runStage()
 {
-    if (game.m_videoMaster && !game.m_videoMaster->m_clock)
+    if (game.m_videoMaster && !game.m_videoMaster->m_clock) {
         game.m_videoMaster->m_clock = clipClock;
+        game.m_videoMaster->getVideoManager()->setAudioInterfaceFactory(nullptr);
+    }
     ++g_script.steps;
     ++g_script.stageSteps;
     if (g_script.next >= g_script.stages.size()) {
