@@ -558,8 +558,8 @@ void checkAndDialog()
     save("Screens/Backgrounds/Check.png", check);
 
     // Authored for a 768-high screen, like the other Yes/No dialog.
-    tool::Image dialog(300, 150, Paper);
-    boxOutline(dialog, 5.f, 5.f, 295.f, 145.f, 3.f, Ink);
+    tool::Image dialog(300, 230, Paper);
+    boxOutline(dialog, 5.f, 5.f, 295.f, 225.f, 3.f, Ink);
     Pen pen(false, true, 24), small(false, false, 16);
     pen.centred(dialog, 50, "Restart the room?", Ink);
     small.centred(dialog, 80, "The room starts over.", Pencil);

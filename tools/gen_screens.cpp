@@ -190,8 +190,9 @@ void failurePicture()
 
 void dialogPicture()
 {
-    // Authored for a 768-high screen.
-    tool::Image img(300, 150, Paper);
+    // Authored for a 768-high screen, tall enough for the Yes and No buttons
+    // (drawn at 0.55 of the screen's height) to sit on its lower part.
+    tool::Image img(300, 230, Paper);
     frame(img, 4.f, 3.f, Dusk);
     tool::GlyphRenderer font;
     if (font.open(tool::dejaVuFont(true), 26))

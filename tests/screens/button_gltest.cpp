@@ -2,6 +2,8 @@
 // background rule and the Yes/No dialog.
 #include "ScreenFixture.h"
 #include "screens/Screen_Button.h"
+#include "screens/Screen_Main.h"
+#include "screens/Screen_Pause.h"
 
 using namespace irr;
 using namespace screentest;
@@ -185,6 +187,39 @@ TEST_F(ScreenTest, DialogIsPlacedForA768HighScreen)
     game.m_layoutLeft = 0;
     game.m_layoutWidth = 2049;
     EXPECT_EQ(Screen::placeDialog(core::dimension2du(300, 150)), core::recti(717, 537, 717 + 600, 537 + 300));
+}
+
+TEST_F(ScreenTest, EveryQuestionBoxHoldsItsButtons)
+{
+    // Players saw Yes and No under the Restart box: each box must be drawn
+    // around its buttons, with paper to spare below them.
+    Screen* base = screenAs<Screen>(SCREEN_BLANK);
+    Screen_Pause* notebook = screenAs<Screen_Pause>(SCREEN_PAUSE);
+    Screen_Main* title = screenAs<Screen_Main>(SCREEN_MAIN);
+    ASSERT_TRUE(base && notebook && title);
+    const struct {
+        const char* what;
+        video::ITexture* picture;
+        Screen_Button* first;
+        Screen_Button* second;
+    } dialogs[] = {
+        {"are you sure", base->m_confirmPicture, base->m_yesButton, base->m_noButton},
+        {"restart the room", notebook->m_confirmRestartPicture, notebook->m_yesButton, notebook->m_noButton},
+        {"continue or new game", title->m_continueNewGamePicture, title->m_continueButton, title->m_newGameButton},
+    };
+    const int margin = 768 / 100;
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(d.picture && d.first && d.second);
+        const core::recti box = Screen::placeDialog(d.picture->getOriginalSize());
+        for (Screen_Button* b : {d.first, d.second}) {
+            ASSERT_GT(b->m_width, 0);
+            EXPECT_GE(b->m_rect.UpperLeftCorner.X, box.UpperLeftCorner.X + margin);
+            EXPECT_LE(b->m_rect.LowerRightCorner.X, box.LowerRightCorner.X - margin);
+            EXPECT_GE(b->m_rect.UpperLeftCorner.Y, box.UpperLeftCorner.Y + margin);
+            EXPECT_LE(b->m_rect.LowerRightCorner.Y, box.LowerRightCorner.Y - margin);
+        }
+    }
 }
 
 }
