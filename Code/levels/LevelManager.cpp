@@ -130,7 +130,8 @@ int LevelManager::loadLevel(const core::stringc& level)
 
     if (loadedSavedGame && m_levelInfo && game.m_objectiveManager) {
         for (int i = 0; i < 4; ++i)
-            if (m_levelInfo->m_majorObjectives[i] != 0)
+            // A save that leaves an objective out (-1) has not done it.
+            if (m_levelInfo->m_majorObjectives[i] > 0)
                 if (MajorObjective* o = game.m_objectiveManager->getMajorObjective(i))
                     o->m_complete = true;
     }

@@ -35,6 +35,8 @@ const f32 kLookAhead = 6.f;
 // view the hand may sit (half the field of view is 30 degrees).
 const f32 kArmsSteepest = 25.f * core::DEGTORAD;
 const f32 kHandBelowMiddle = 20.f * core::DEGTORAD;
+// Furthest from the middle of the view the hand may get while the view eases after it.
+const f32 kHandFromMiddle = 24.f * core::DEGTORAD;
 
 // `to` moved back toward `from` by the margin (not past `from`).
 vector3df shortOf(const vector3df& from, const vector3df& to)
@@ -294,7 +296,14 @@ void CameraManager::updateArmsCamera(float dt)
     vector3df D(T.X + m_forward.X * m_offset.X, h, T.Z + m_forward.Z * m_offset.Z);
     cameraCollisionArms(D);
     vector3df next = P + (D - P) * ease(5.f, dt);
-    keepInSight(T, next);
+    // Easing toward its goal, the camera must not cut through a wall's corner.
+    NxRaycastHit hit;
+    const vector3df S = armsAnchor();
+    if (castRay(ToNxVec3(S), ToNxVec3(next), hit))
+        next = shortOf(S, ToVector3df(hit.worldImpact));
+    // A corner come between on the way hides the hand: go straight to the goal.
+    if (handHidden(next))
+        next = D;
     m_camera->setPosition(next);
 
     // Looking straight at a hand that hangs low showed only the floor at the
@@ -309,22 +318,61 @@ void CameraManager::updateArmsCamera(float dt)
         const f32 tilt = core::max_(kArmsSteepest, down - kHandBelowMiddle);
         aim.Y = next.Y - across * std::tan(tilt);
     }
-    m_camera->setTarget(L + (aim - L) * ease(5.f, dt));
+    const vector3df lookAt = L + (aim - L) * ease(5.f, dt);
+    // However fast the hand moves or close the camera comes, the view turns
+    // with it enough to keep it in sight.
+    vector3df look = lookAt - next, hand = T - next;
+    const f32 reach = look.getLength();
+    normalise(look);
+    normalise(hand);
+    const f32 apart = std::acos(core::clamp(look.dotProduct(hand), -1.f, 1.f));
+    if (apart <= kHandFromMiddle) {
+        m_camera->setTarget(lookAt);
+        return;
+    }
+    vector3df axis = hand.crossProduct(look);
+    normalise(axis);
+    look = hand * std::cos(kHandFromMiddle) + axis.crossProduct(hand) * std::sin(kHandFromMiddle);
+    m_camera->setTarget(next + look * reach);
+}
+
+bool CameraManager::handHidden(const vector3df& eye)
+{
+    // Only the room itself counts, short of the hand: what the hand touches
+    // or a crate passing by must not send the camera elsewhere.
+    const vector3df toHand = m_target - eye;
+    const f32 length = toHand.getLength();
+    if (length <= kWallMargin)
+        return false;
+    NxRaycastHit hit;
+    return castRay(ToNxVec3(eye), ToNxVec3(eye + toHand * ((length - kWallMargin) / length)), hit, StaticGroups);
+}
+
+vector3df CameraManager::armsAnchor() const
+{
+    // Over the shoulder: open space on the body's own side of whatever the hand
+    // is at (the body cannot stand inside a table or a wall).
+    return m_followTarget->getArmStartPos() + vector3df(0, 1.f, 0);
 }
 
 void CameraManager::cameraCollisionArms(vector3df& D)
 {
-    const vector3df T = m_target;
-    NxRaycastHit first, other;
-    if (!castRay(ToNxVec3(T), ToNxVec3(D), first))
+    // Rays from the hand went wrong whenever the hand was below a table top or
+    // by a wall: the first hit was the top's underside or low on the wall, and
+    // the camera went under the table or down to the floor. They start over
+    // the shoulder instead, so the camera never leaves the body's open space.
+    const vector3df S = armsAnchor();
+    NxRaycastHit hit;
+    if (castRay(ToNxVec3(S), ToNxVec3(D), hit))
+        D = shortOf(S, ToVector3df(hit.worldImpact));
+    if (!handHidden(D))
         return;
-    if (!castRay(ToNxVec3(m_followTarget->getArmSegPos(4)), ToNxVec3(D), other))
-        return;
-    // Up and toward the tip, in world terms (the reference's x is mirrored).
-    vector3df H1 = ToVector3df(first.worldImpact);
-    D = H1 + vector3df(0, 1, 0) + viewDirection() * 0.1f;
-    if (castRay(ToNxVec3(T), ToNxVec3(D), other))
-        D = shortOf(T, H1);
+    // The hand is hidden from there (under a table top, or the view looks
+    // across the table at the body): look down on it from over the body.
+    vector3df over = S + vector3df(0, 1.5f, 0) - viewDirection() * 0.5f;
+    if (castRay(ToNxVec3(S), ToNxVec3(over), hit))
+        over = shortOf(S, ToVector3df(hit.worldImpact));
+    D = over;
 }
 
 void CameraManager::updateStaticCamera(float dt)
@@ -404,7 +452,7 @@ vector3df CameraManager::getCurrentForwardTarget()
 
 vector3df CameraManager::getPosition() const { return m_camera ? m_camera->getPosition() : vector3df(0, 0, 0); }
 
-bool CameraManager::castRay(NxVec3 from, NxVec3 to, NxRaycastHit& hit)
+bool CameraManager::castRay(NxVec3 from, NxVec3 to, NxRaycastHit& hit, NxU32 groups)
 {
     PhysicsManager* pm = game.m_physicsManager;
     if (!pm || !pm->m_pScene || !pm->m_pScene->isAlive())
@@ -414,5 +462,5 @@ bool CameraManager::castRay(NxVec3 from, NxVec3 to, NxRaycastHit& hit)
     if (length != 0.f)
         dir = dir / length;
     NxRay ray(from, dir);
-    return pm->m_pScene->raycastClosestShape(ray, NX_ALL_SHAPES, hit, RayGroups, length) != nullptr;
+    return pm->m_pScene->raycastClosestShape(ray, NX_ALL_SHAPES, hit, groups, length) != nullptr;
 }

@@ -57,11 +57,12 @@ public:
     irr::core::vector3df getCurrentForwardTarget();
     // The camera node's position; the sound listener sits between it and the player.
     virtual irr::core::vector3df getPosition() const;
-    // Closest hit of static objects and dynamic advanced objects between the two points.
-    bool castRay(NxVec3 from, NxVec3 to, NxRaycastHit& hit);
-
     // Shapes the camera's rays stop at: static objects and dynamic advanced objects.
     static const NxU32 RayGroups = 129;
+    static const NxU32 StaticGroups = 1;
+
+    // Closest hit of those groups' shapes between the two points.
+    bool castRay(NxVec3 from, NxVec3 to, NxRaycastHit& hit, NxU32 groups = RayGroups);
 
 private:
     void handlePlayerInput(float dt);
@@ -73,6 +74,10 @@ private:
     void resetCurrForwardTarget(float dt);
     void cameraCollisionLegs(const irr::core::vector3df& body, irr::core::vector3df& desired);
     void cameraCollisionArms(irr::core::vector3df& desired);
+    // Where the arms camera's rays start: open space over the body's shoulder.
+    irr::core::vector3df armsAnchor() const;
+    // Something of the room stands between `eye` and the hand.
+    bool handHidden(const irr::core::vector3df& eye);
     // m_forward from the camera node's view direction.
     void forwardFromCamera();
     // The horizontal world direction the camera looks along (m_forward unmirrored).

@@ -295,7 +295,26 @@ void InkLayer::buildTileQuads()
     m_inkedTiles = 0;
     const float w = float(m_targetSize.Width), h = float(m_targetSize.Height);
     const video::SColor white(255, 255, 255, 255);
+    auto emit = [&](const Span& r) {
+        const float x0 = float(r.x0 * Tile), x1 = core::min_(float(r.x1 * Tile), w);
+        const float y0 = float(r.y0 * Tile), y1 = core::min_(float(r.y1 * Tile), h);
+        const core::vector2df a = ndc(x0, y0, w, h), z = ndc(x1, y1, w, h);
+        // The render target's rows run bottom up.
+        const u16 base = u16(m_quadVertices.size());
+        m_quadVertices.push_back(video::S3DVertex(a.X, a.Y, 0, 0, 0, 0, white, x0 / w, 1.f - y0 / h));
+        m_quadVertices.push_back(video::S3DVertex(z.X, a.Y, 0, 0, 0, 0, white, x1 / w, 1.f - y0 / h));
+        m_quadVertices.push_back(video::S3DVertex(z.X, z.Y, 0, 0, 0, 0, white, x1 / w, 1.f - y1 / h));
+        m_quadVertices.push_back(video::S3DVertex(a.X, z.Y, 0, 0, 0, 0, white, x0 / w, 1.f - y1 / h));
+        const u16 quad[6] = {0, 1, 2, 0, 2, 3};
+        for (u16 q : quad)
+            m_quadIndices.push_back(u16(base + q));
+    };
+    // Runs of inked tiles in a row; a run spanning the same columns as one in the
+    // row above grows that one downwards. Software rasterisers fill a few large
+    // rectangles much faster than many thin strips of the same area.
+    m_open.clear();
     for (u32 ty = 0; ty < m_tilesY; ++ty) {
+        m_row.clear();
         for (u32 tx = 0; tx < m_tilesX;) {
             if (!m_tileCounts[size_t(ty) * m_tilesX + tx]) {
                 ++tx;
@@ -305,21 +324,24 @@ void InkLayer::buildTileQuads()
             while (end < m_tilesX && m_tileCounts[size_t(ty) * m_tilesX + end])
                 ++end;
             m_inkedTiles += end - tx;
-            const float x0 = float(tx * Tile), x1 = core::min_(float(end * Tile), w);
-            const float y0 = float(ty * Tile), y1 = core::min_(float((ty + 1) * Tile), h);
-            const core::vector2df a = ndc(x0, y0, w, h), z = ndc(x1, y1, w, h);
-            // The render target's rows run bottom up.
-            const u16 base = u16(m_quadVertices.size());
-            m_quadVertices.push_back(video::S3DVertex(a.X, a.Y, 0, 0, 0, 0, white, x0 / w, 1.f - y0 / h));
-            m_quadVertices.push_back(video::S3DVertex(z.X, a.Y, 0, 0, 0, 0, white, x1 / w, 1.f - y0 / h));
-            m_quadVertices.push_back(video::S3DVertex(z.X, z.Y, 0, 0, 0, 0, white, x1 / w, 1.f - y1 / h));
-            m_quadVertices.push_back(video::S3DVertex(a.X, z.Y, 0, 0, 0, 0, white, x0 / w, 1.f - y1 / h));
-            const u16 quad[6] = {0, 1, 2, 0, 2, 3};
-            for (u16 q : quad)
-                m_quadIndices.push_back(u16(base + q));
+            m_row.push_back(Span{tx, end, ty, ty + 1});
             tx = end;
         }
+        // Both lists run left to right: match them in one pass.
+        size_t o = 0, kept = 0;
+        for (Span& run : m_row) {
+            while (o < m_open.size() && m_open[o].x0 < run.x0)
+                emit(m_open[o++]);
+            if (o < m_open.size() && m_open[o].x0 == run.x0 && m_open[o].x1 == run.x1)
+                run.y0 = m_open[o++].y0;
+            m_row[kept++] = run;
+        }
+        while (o < m_open.size())
+            emit(m_open[o++]);
+        m_open.swap(m_row);
     }
+    for (const Span& r : m_open)
+        emit(r);
     m_tilesChanged = false;
 }
 

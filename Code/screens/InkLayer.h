@@ -56,7 +56,8 @@ private:
     // counts them on the screen tiles their ink touches.
     void accumulate(const std::deque<Blot>& blots, size_t from, size_t to, bool remove);
     void countTiles(const Blot& blot, int delta);
-    // The quads over the tiles that hold ink, one per run of tiles in a row.
+    // The quads over the tiles that hold ink: runs of tiles in a row, joined
+    // with the same run in the rows below.
     void buildTileQuads();
     // Empties the layer and puts the live blots back, counting steps from 0 again.
     void rebuild();
@@ -79,6 +80,10 @@ private:
     irr::u32 m_tilesX = 0, m_tilesY = 0;
     std::vector<irr::u16> m_tileCounts; // blots whose ink touches each tile
     bool m_tilesChanged = true;
+    struct Span {
+        irr::u32 x0, x1, y0, y1; // tiles [x0, x1) x [y0, y1)
+    };
+    std::vector<Span> m_open, m_row; // reused between builds
     irr::core::array<irr::video::S3DVertex> m_quadVertices;
     irr::core::array<irr::u16> m_quadIndices;
     size_t m_inkedTiles = 0;

@@ -87,13 +87,29 @@ TEST_F(KitchenPlay, TheKettleLiftedOffTheStoveStopsSteamingAndWhistling)
     EXPECT_EQ(suspicion(), after); // quiet now
 }
 
+// By hand the stove is about three minutes from the door and the whole dessert
+// six to eight. Measured over half a minute, the whistle must leave a careful
+// player who lifts the kettle off on arrival room under the "Quietly" bar for a
+// few bumps, and must not give away one who leaves it whistling all the way.
+TEST_F(KitchenPlay, TheWhistlingKettleLeavesACarefulPlayerTime)
+{
+    const float minutesToTheStove = 3.f, minutesForTheDessert = 8.f, roomForBumps = 10.f;
+    const float quietlyBelow = trigger(Quietly)->m_suspicionAmount;
+    const float before = suspicion();
+    step(30 * 60);
+    const float perMinute = (suspicion() - before) * 2.f;
+    EXPECT_GT(perMinute, 0.f);
+    EXPECT_LE(minutesToTheStove * perMinute, quietlyBelow - roomForBumps) << perMinute << " a minute";
+    EXPECT_LT(minutesForTheDessert * perMinute, 100.f - roomForBumps) << perMinute << " a minute";
+}
+
 // A careless player, who lingers in front of the window while the kettle
 // whistles, is seen: the dessert no longer counts as made quietly.
 TEST_F(KitchenPlay, LingeringInSightRaisesSuspicionAndLosesQuietly)
 {
     const float before = suspicion();
     ASSERT_TRUE(walkTo(vector3df(-8, 0, 7.5f))); // in front of the window
-    step(30 * 60);
+    step(40 * 60);
     EXPECT_GE(suspicion(), before + 35.f);
     makeTheDessert(*this);
     step(5);

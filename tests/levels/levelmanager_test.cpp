@@ -323,6 +323,26 @@ TEST_F(LevelManagerTest, TheSavedGameLoadsTheSaveFileAndRewritesIt)
     EXPECT_EQ(lm->m_levelInfo->m_majorObjectives[1], 0);
 }
 
+// A save that does not name the objectives (one written by hand, or by a
+// level info that never had them) starts with none of them done: read as done,
+// the level's "done" cards and challenges fired at once.
+TEST_F(LevelManagerTest, ASaveWithoutObjectivesLeavesThemUndone)
+{
+    lm->loadLevel(Tutorial);
+    for (int i = 0; i < 4; ++i)
+        lm->m_levelInfo->m_majorObjectives[i] = -1;
+    lm->saveLevel();
+    lm->unloadLevel(true);
+    ASSERT_EQ(savedText().find("MajorObjective"), std::string::npos);
+    for (int i = 0; i < 4; ++i)
+        game.m_objectiveManager->getMajorObjective(i)->m_complete = false;
+
+    lm->loadLevel(LevelManager::SavedGameLevel);
+    ASSERT_NE(lm->m_levelInfo, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(game.m_objectiveManager->getMajorObjective(i)->m_complete) << i;
+}
+
 TEST_F(LevelManagerTest, TheTutorialRoomSettles)
 {
     lm->loadLevel(Tutorial);

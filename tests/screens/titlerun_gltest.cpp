@@ -10,6 +10,7 @@
 #include "shell/Config.h"
 #include "shell/Game.h"
 #include "shell/Timer.h"
+#include "shell/video/CVideoMaster.h"
 #include "TestUtil.h"
 
 #include <GL/gl.h>
@@ -25,14 +26,18 @@ using namespace irr;
 
 namespace {
 
-// Every reading of the clock is one step later: the loop steps on every turn,
-// each step 40 ms long (fewer frames to draw than at 60 a second).
+// Every reading of the clock is one step later: the frame timer reads it once a
+// turn, so each step is 40 ms long (fewer frames to draw than at 60 a second).
 std::uint64_t g_now = 0;
 std::uint64_t steppingClock()
 {
     g_now += 40000;
     return g_now;
 }
+// The clips play on the same steps, read without moving them, and without their
+// sound (a clip with sound keeps time by its playing sound): on the wall clock a
+// slow build played the opening clip out before its skip was clicked.
+irr::u32 clipClock() { return irr::u32(g_now / 1000); }
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -47,8 +52,17 @@ struct Script {
     std::string failure;
 } g_script;
 
+std::string screenName()
+{
+    return game.m_screenManager ? std::to_string(int(game.m_screenManager->m_currentState)) : "none";
+}
+
 void runStage()
 {
+    if (game.m_videoMaster && !game.m_videoMaster->m_clock) {
+        game.m_videoMaster->m_clock = clipClock;
+        game.m_videoMaster->getVideoManager()->setAudioInterfaceFactory(nullptr);
+    }
     ++g_script.steps;
     ++g_script.stageSteps;
     if (g_script.next >= g_script.stages.size()) {
@@ -58,7 +72,7 @@ void runStage()
     }
     // A stage that waits too long ends the run with what it waited for.
     if (g_script.stageSteps > 3000) {
-        g_script.failure = "stage " + std::to_string(g_script.next) + " never finished";
+        g_script.failure = "stage " + std::to_string(g_script.next) + " never finished (on screen " + screenName() + ")";
         game.getDevice()->closeDevice();
         return;
     }

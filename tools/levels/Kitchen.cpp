@@ -139,7 +139,9 @@ Scene kitchen()
     Trigger whistling;
     whistling.startExpression = ids({KettleOnHeat});
     whistling.condition = Condition::Immediately;
-    s.add(trigger(at("Whistle heard next door", KettleWhistleSuspicion, kettleAt), whistling, addSuspicion(2, 8)));
+    // A point every 8 s: a careful player reaches the stove in about three
+    // minutes and must still be able to make the dessert quietly.
+    s.add(trigger(at("Whistle heard next door", KettleWhistleSuspicion, kettleAt), whistling, addSuspicion(1, 8)));
     Trigger kettleOff;
     kettleOff.condition = Condition::ObjectOutside;
     kettleOff.physicsObjectIds = ids({Kettle});
