@@ -127,9 +127,21 @@ bool card(const std::string& dir, const char* name, const char* title, std::uint
         }
         break;
     }
-    tool::GlyphRenderer font;
-    if (font.open(tool::dejaVuFont(true), 28))
+    // A long title gets a smaller size rather than running off the card's edge.
+    const int room = W - 110 - 22;
+    for (int size = 28; size >= 18; size -= 2) {
+        tool::GlyphRenderer font;
+        if (!font.open(tool::dejaVuFont(true), size))
+            break;
+        if (font.textWidth(title) > room && size > 18)
+            continue;
+        if (font.textWidth(title) > room) {
+            std::fprintf(stderr, "gen_popups: the title \"%s\" does not fit its card\n", title);
+            return false;
+        }
         font.drawText(img, 110, 52, title, 0xff1e2a36u);
+        break;
+    }
     return tool::writePng(dir + "/" + name, img);
 }
 

@@ -40,6 +40,8 @@ const NxU32 ArmRayGroups = (1u << COLLISION_GROUP_STATIC) | (1u << COLLISION_GRO
 const u32 PlacementBone = 7;
 const int MaxGrabJoints = 5;
 const float GrabAttemptCost = 0.167f;
+// The longest frame the steering acts on whole: two logic steps at full speed.
+const float MaxSteeringStep = 1.f / 30.f;
 
 NxScene* currentScene()
 {
@@ -619,6 +621,10 @@ void TideArms::forceReleaseRightArm()
 
 void TideArms::handlePlayerInput(float dt)
 {
+    // The pull and the steering re-aim once a frame: on a slow frame they
+    // would push the hand for the whole frame past the object and throw the
+    // body about.
+    dt = std::min(dt, MaxSteeringStep);
     NxActor* tip = m_tipActor;
     NxVec3 tipStart = tip->getGlobalPosition();
     const float k = 10.f * dt;

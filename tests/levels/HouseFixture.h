@@ -56,17 +56,18 @@ protected:
     {
         for (int i = 0; i < steps; ++i) {
             input->endEventProcess();
-            game.m_frameTimer->m_deltaTime = Dt;
-            game.m_frameTimer->m_totalTime += Dt;
-            clockMs += 17;
-            s_houseClockMs += 17;
+            const float dt = frameDt;
+            game.m_frameTimer->m_deltaTime = dt;
+            game.m_frameTimer->m_totalTime += dt;
+            clockMs += frameMs;
+            s_houseClockMs += frameMs;
             screens.update();
             if (screens.isEmpty()) {
                 lm->update();
                 if (!lm->m_showingTransitionContent) {
-                    camera->update(Dt);
+                    camera->update(dt);
                     // The engine's timer and the animation pass agree, as in the game.
-                    device->getTimer()->setTime(timeMs += 17);
+                    device->getTimer()->setTime(timeMs += frameMs);
                     animateAll(smgr, timeMs);
                     game.m_physicsManager->UpdatePhysX();
                 }
@@ -270,6 +271,15 @@ protected:
     CameraManager* camera = nullptr;
     MouseKeyboardManager* keys = nullptr;
     irr::u32 timeMs = 1000;
+    // The time between logic steps: 1/60 s as the game runs at full speed,
+    // longer on a machine too busy to draw that often.
+    void setFrameLength(irr::u32 ms)
+    {
+        frameMs = ms;
+        frameDt = float(ms) / 1000.f;
+    }
+    irr::u32 frameMs = 17;
+    float frameDt = Dt;
 };
 
 }

@@ -135,3 +135,58 @@ TEST_F(KidsRoom, MarblesThrowTheBodyOverAndTheMatWobblesIt)
 }
 
 } // namespace
+
+namespace {
+
+// On a loaded machine the game draws a few frames a second and every logic
+// step carries the whole frame's time. Taking the doll and going back to feet
+// mode must stay as calm then as at full speed: the doll stays in the hand,
+// the body where it stood, and only the window watchers add suspicion.
+class KidsRoomSlowFrames : public KidsRoom, public ::testing::WithParamInterface<irr::u32> {};
+
+TEST_P(KidsRoomSlowFrames, TheDollTakenAndCarriedIntoFeetModeStaysInTheHand)
+{
+    play(4 + 5 * 60);
+    PhysicsObject* doll = object("Doll");
+    ASSERT_TRUE(carryBodyTo(-13.8f, 0.4f));
+    play(30);
+    armsMode();
+    bringHandOver(doll, 1.2f, 240);
+    const NxVec3 standing = torso();
+    float farthest = 0.f;
+    auto watch = [&] {
+        NxVec3 d = torso() - standing;
+        d.y = 0.f;
+        farthest = std::max(farthest, d.magnitude());
+    };
+
+    setFrameLength(GetParam());
+    leftButton(true);
+    for (int i = 0; i < 40; ++i) {
+        play();
+        watch();
+    }
+    leftButton(false);
+    play();
+    ASSERT_TRUE(doll->m_isGrabbed);
+
+    const float before = suspicion();
+    mouseButton(irr::EMIE_MMOUSE_PRESSED_DOWN, irr::EMBSM_MIDDLE);
+    play();
+    mouseButton(irr::EMIE_MMOUSE_LEFT_UP, 0);
+    const int steps = 30;
+    for (int i = 0; i < steps; ++i) {
+        play();
+        watch();
+    }
+    EXPECT_EQ(ITideBodyNode::MODE_FEET, body()->getMode());
+    EXPECT_TRUE(doll->m_isGrabbed) << "the short arm keeps her";
+    EXPECT_LT(farthest, 1.5f) << "the body was thrown from the window";
+    EXPECT_FALSE(challengeTicked("Doll in her bed")) << "she flew onto the bed";
+    const float watchers = float((steps + 1) * frameMs) / 1500.f + 1.f;
+    EXPECT_LE(suspicion() - before, watchers) << "only the neighbours at the window add to it";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengthMs, KidsRoomSlowFrames, ::testing::Values(17u, 300u));
+
+} // namespace
