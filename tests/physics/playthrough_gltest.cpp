@@ -99,7 +99,8 @@ TEST(Playthrough, TheTutorialIsFinishedWithTheMouseAndKeyboardAlone)
         fastest = std::max(fastest, crate->m_actor->getLinearVelocity().magnitude());
     }
     EXPECT_LT(worstTilt, 12.f) << "the still hand keeps the crate about level";
-    EXPECT_LT(fastest, 1.5f) << "and it does not swing from the hand";
+    // Swinging, it went up to 7.5 units/s; a level crate touching the hand jolts it by 2 at most.
+    EXPECT_LT(fastest, 3.f) << "and it does not swing from the hand";
     PhysicsObject* top = d.object(route.stackTop);
     const vector3df topBefore = top->getAbsolutePosition();
     ASSERT_TRUE(m.letGo()) << "a click lets go";
