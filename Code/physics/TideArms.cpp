@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 
 using namespace irr;
@@ -42,6 +43,8 @@ const int MaxGrabJoints = 5;
 const float GrabAttemptCost = 0.167f;
 // The longest frame the steering acts on whole: two logic steps at full speed.
 const float MaxSteeringStep = 1.f / 30.f;
+// The share of the arm's length the steering lets the tip's middle go out to.
+const float TipReach = 0.95f;
 
 NxScene* currentScene()
 {
@@ -734,7 +737,7 @@ void TideArms::keepTipWithinReach(NxVec3& velocity)
     // a light arm against a hand that keeps gathering speed.
     NxVec3 out = m_tipActor->getGlobalPosition() - positionOf(m_rightSegments[0]);
     const float distance = out.magnitude();
-    if (m_reach <= 0.f || distance < 0.95f * m_reach)
+    if (m_reach <= 0.f || distance < TipReach * m_reach)
         return;
     out *= 1.f / distance;
     if (velocity.dot(out) > 0.f)
@@ -762,6 +765,56 @@ bool TideArms::rayCastTipToTarget(NxVec3 from, NxVec3 to, NxShapesType kind)
 
 // ---------------------------------------------------------------- targeting
 
+float TideArms::distanceFromShoulder(PhysicsObject* object) const
+{
+    // Worked out in the object's own frame, where its box is tight also for a
+    // turned object. The pull drives the hand at the object's middle, so what
+    // counts is where that line enters the box.
+    const core::matrix4& toWorld = object->getAbsoluteTransformation();
+    core::matrix4 toLocal;
+    if (m_rightSegments.empty() || !m_rightSegments[0] || !toWorld.getInverse(toLocal))
+        return 0.f;
+    const vector3df shoulder = ToVector3df(positionOf(m_rightSegments[0]));
+    vector3df from = shoulder;
+    toLocal.transformVect(from);
+    const core::aabbox3df& box = object->getBoundingBox();
+    if (box.isPointInside(from))
+        return 0.f;
+    const vector3df way = -from;
+    const float lo[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
+    const float hi[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+    const float p[3] = {from.X, from.Y, from.Z};
+    const float w[3] = {way.X, way.Y, way.Z};
+    float enter = 0.f, leave = 1.f;
+    for (int i = 0; i < 3 && enter <= leave; ++i) {
+        if (std::fabs(w[i]) < 1e-6f) {
+            if (p[i] < lo[i] || p[i] > hi[i])
+                enter = 2.f;
+            continue;
+        }
+        float a = (lo[i] - p[i]) / w[i], b = (hi[i] - p[i]) / w[i];
+        if (a > b)
+            std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+    }
+    vector3df at;
+    if (enter <= leave)
+        at = from + way * enter;
+    else // a middle outside its own box: the nearest point instead
+        at = vector3df(core::clamp(from.X, box.MinEdge.X, box.MaxEdge.X), core::clamp(from.Y, box.MinEdge.Y, box.MaxEdge.Y),
+                       core::clamp(from.Z, box.MinEdge.Z, box.MaxEdge.Z));
+    toWorld.transformVect(at);
+    return at.getDistanceFrom(shoulder);
+}
+
+bool TideArms::withinReach(PhysicsObject* object) const
+{
+    // Held back by the steering's limit, the tip's middle touches only what
+    // lies within it.
+    return m_reach <= 0.f || distanceFromShoulder(object) <= TipReach * m_reach;
+}
+
 void TideArms::interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float dt)
 {
     assert(m_guideTrigger != NULL && "m_guideTrigger != NULL");
@@ -769,12 +822,20 @@ void TideArms::interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float
         return;
     m_guideTrigger->forgetRemoved();
     core::list<scene::ISceneNode*> candidates = m_guideTrigger->m_collidedNodes;
-    if (candidates.empty())
-        return;
     GetAndSetObjectScores(candidates);
     bool first = true;
     float bestScore = 0.f;
-    FindTarget(candidates, first, bestScore, m_target);
+    PhysicsObject* target = nullptr;
+    FindTarget(candidates, first, bestScore, target);
+    // Once touched, the target stays until the grab's attempts have taken it.
+    if (m_target && m_touchedActor && m_touchedActor == m_target->m_actor)
+        target = m_target;
+    // The glow and the grab go together: a target that has left the hand's
+    // box, gone behind a wall or out of reach would keep glowing, or be taken
+    // on a touch while nothing glows.
+    if (m_target && m_target != target)
+        m_target->m_isInRange = false;
+    m_target = target;
     if (m_target && m_active) {
         m_target->m_isInRange = m_target->m_isGrabable && !m_target->m_isSuspicious;
         velocity = ApplyForceTowardsTarget(m_target, displacement, velocity, dt);
@@ -812,7 +873,7 @@ void TideArms::FindTarget(core::list<scene::ISceneNode*>& list, bool& first, flo
         if (!object)
             continue;
         const NxVec3 at = ToNxVec3(object->getAbsolutePosition());
-        if (rayCastTipToTarget(tip, at, NX_STATIC_SHAPES))
+        if (rayCastTipToTarget(tip, at, NX_STATIC_SHAPES) || !withinReach(object))
             continue;
         if (first) {
             bestScore = object->m_targetScore;

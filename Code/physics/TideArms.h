@@ -98,6 +98,12 @@ public:
     void keepTipWithinReach(NxVec3& velocity);
     // True when a shape of the kind lies on the segment from `from` to `to`.
     bool rayCastTipToTarget(NxVec3 from, NxVec3 to, NxShapesType kind);
+    // How far from the right arm's first segment the line to the object's
+    // middle enters the object's box (0 from inside it).
+    float distanceFromShoulder(PhysicsObject* object) const;
+    // True when the hand, stretched out, can touch the object: only such an
+    // object is targeted, glows and is pulled toward.
+    bool withinReach(PhysicsObject* object) const;
 
     // Targeting and grabbing.
     void interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float dt);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <functional>
 
 using namespace irr;
 using playertest::PlayerFixture;
@@ -403,6 +404,68 @@ TEST_F(GrabTest, ACandidateBehindAWallIsNotChosen)
     step();
     EXPECT_EQ(arms->m_target, nullptr);
     EXPECT_FALSE(object->m_isInRange);
+}
+
+TEST_F(GrabTest, ATargetTheHandCanNoLongerTakeStopsGlowingAndIsNoLongerTheTarget)
+{
+    // Each way the chosen object stops being one the hand could take. It must
+    // not keep glowing, and a touch must not take it while nothing glows.
+    auto moveObject = [](PhysicsObject* o, const NxVec3& to) {
+        o->m_actor->setGlobalPosition(to);
+        o->setPosition(ToVector3df(to));
+        o->updateAbsolutePosition();
+    };
+    const struct {
+        const char* name;
+        bool stillListed; // still in the hand's box
+        std::function<void()> change;
+    } cases[] = {
+        {"moved out of the hand's box", false,
+         [&] { moveObject(object, arms->getRightArmTipPosition() + NxVec3(0, 0, 12)); }},
+        {"past the arm's reach, just beyond the stretched-out hand", true,
+         [&] {
+             moveMouse(0, 30);
+             step(60);
+             moveMouse(0, 0);
+             step(30);
+             const NxVec3 shoulder = arms->getRightArmSegmentPosition(0);
+             NxVec3 out = arms->getRightArmTipPosition() - shoulder;
+             out.normalize();
+             // Its box reaches a unit out from its middle.
+             moveObject(object, shoulder + out * (arms->m_reach + 1.3f));
+         }},
+        {"a wall put between", true,
+         [&] {
+             NxVec3 mid = (arms->getRightArmTipPosition() + object->m_actor->getGlobalPosition()) * 0.5f;
+             game.m_physicsManager->CreateBox(NxVec3(mid.x, 0, mid.z), NxVec3(2, 3, 0.05f), 0.f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        object->queueRemoval();
+        step(2);
+        object = addObject(arms->getRightArmTipPosition() + arms->m_forward * 0.6f);
+        step(3);
+        holdGrab(true);
+        step();
+        ASSERT_EQ(arms->m_target, object);
+        ASSERT_TRUE(object->m_isInRange);
+        releaseGrab();
+        step();
+
+        c.change();
+        holdGrab(true);
+        step(2);
+        bool listed = false;
+        for (scene::ISceneNode* n : arms->m_guideTrigger->m_collidedNodes)
+            listed = listed || n == object;
+        EXPECT_EQ(listed, c.stillListed);
+        EXPECT_EQ(arms->m_target, nullptr);
+        EXPECT_EQ(arms->getRightArmTarget(), nullptr) << "a touch takes only the target";
+        EXPECT_FALSE(object->m_isInRange);
+        releaseGrab();
+        step();
+    }
 }
 
 TEST_F(GrabTest, HoldingTheButtonPullsTheHandOntoTheTargetAndGrabsIt)

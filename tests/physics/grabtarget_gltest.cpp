@@ -76,4 +76,46 @@ TEST(GrabTarget, TheHandLeavesTheStackAndTakesTheLoneCrateUnderIt)
     EXPECT_EQ(m.heldObject(), crate);
 }
 
+TEST(GrabTarget, ACrateBeyondTheArmsEndDoesNotGlowAndOneThatGlowsIsTaken)
+{
+    play::TutorialRoute route;
+    // Where a player stood: the hand at the arm's end a little short of the
+    // crate, close enough for the hand's box to hold it.
+    route.reachFrom = 5.5f;
+    const float stepCloserTo = 4.f;
+    play::Driver d;
+    ASSERT_TRUE(d.start());
+    ASSERT_TRUE(play::enterTutorialAtTheCrate(d, route));
+    play::Moves m(d);
+    PhysicsObject* crate = d.object(route.crate);
+    ASSERT_TRUE(crate);
+    d.step(30);
+    ASSERT_TRUE(m.enterArmsMode());
+    TideArms* arms = m.arms();
+    ASSERT_TRUE(arms && arms->m_guideTrigger);
+
+    m.handTo(crate->getAbsolutePosition(), 0.3f, 200); // stops at the arm's end
+    d.step(5);
+    ASSERT_TRUE(listed(candidateNames(arms), route.crate)) << "the crate is beside the hand";
+    EXPECT_FALSE(crate->m_isInRange) << "but out of its reach: it does not glow";
+    d.press(play::LEFT);
+    for (int i = 0; i < 60; ++i) {
+        d.step();
+        ASSERT_FALSE(crate->m_isInRange) << "holding the button, step " << i;
+    }
+    EXPECT_FALSE(m.holding());
+    d.release(play::LEFT);
+    d.step();
+
+    // A step closer, the crate glows and the button takes it.
+    ASSERT_TRUE(m.enterFeetMode());
+    ASSERT_TRUE(m.walkTo(crate->getAbsolutePosition(), stepCloserTo));
+    ASSERT_TRUE(m.enterArmsMode());
+    m.handTo(crate->getAbsolutePosition(), 1.f, 200);
+    d.step(5);
+    EXPECT_TRUE(crate->m_isInRange);
+    ASSERT_TRUE(m.grab()) << "holding the left button takes the glowing crate";
+    EXPECT_EQ(m.heldObject(), crate);
+}
+
 } // namespace
