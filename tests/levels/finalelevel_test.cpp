@@ -112,3 +112,29 @@ TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 }
 
 } // namespace
+
+// Known fault, not yet mended: with the bouquet in the hand the right button
+// and the mouse lift the hand to about the body's middle and no higher, so a
+// player cannot put the flowers in the vase (empty, the same lift takes the
+// hand well above the head).
+TEST_F(FrontHall, TheHandLiftsTheHeldBouquetToTheVasesMouth)
+{
+    PhysicsObject* bouquet = object("Bouquet");
+    ASSERT_TRUE(carryBodyTo(6.f, -8.2f));
+    raiseHand(30);
+    ASSERT_TRUE(grab(bouquet));
+    ASSERT_TRUE(carryBodyTo(-9.5f, 2.f));
+    float highest = 0.f;
+    rightButton(true);
+    for (int i = 0; i < 3 * 60; ++i) {
+        moveMouse(0, 10);
+        play();
+        highest = std::max(highest, bouquet->getAbsolutePosition().Y);
+    }
+    moveMouse(0, 0);
+    rightButton(false);
+    play();
+    EXPECT_TRUE(bouquet->m_isGrabbed);
+    const float mouth = where("Vase").Y + 0.5f;
+    EXPECT_GT(highest, mouth) << "the flowers stay below the vase";
+}
