@@ -74,7 +74,7 @@ TEST_F(KitchenPlay, TheKettleLiftedOffTheStoveStopsSteamingAndWhistling)
     EXPECT_TRUE(trigger(KettleOnHeat)->m_condMet);
     EXPECT_GT(steam->m_emitter->getMaxParticlesPerSecond(), 0u);
     const float before = suspicion();
-    step(9 * 60); // a whistling kettle is heard next door
+    step(16 * 60); // a whistling kettle is heard next door
     EXPECT_GT(suspicion(), before);
     EXPECT_FALSE(challengeDone(KettleOff));
 
@@ -87,13 +87,14 @@ TEST_F(KitchenPlay, TheKettleLiftedOffTheStoveStopsSteamingAndWhistling)
     EXPECT_EQ(suspicion(), after); // quiet now
 }
 
-// By hand the stove is about three minutes from the door and the whole dessert
-// six to eight. Measured over half a minute, the whistle must leave a careful
-// player who lifts the kettle off on arrival room under the "Quietly" bar for a
-// few bumps, and must not give away one who leaves it whistling all the way.
+// By hand the bananas reach the big bowl beside the stove about four minutes in,
+// and the whole dessert takes six to eight. Measured over half a minute, the
+// whistle must leave a careful player who lifts the kettle off then room under
+// the "Quietly" bar for a few bumps, and must not give away one who leaves it
+// whistling all the way.
 TEST_F(KitchenPlay, TheWhistlingKettleLeavesACarefulPlayerTime)
 {
-    const float minutesToTheStove = 3.f, minutesForTheDessert = 8.f, roomForBumps = 10.f;
+    const float minutesToTheStove = 4.f, minutesForTheDessert = 8.f, roomForBumps = 10.f;
     const float quietlyBelow = trigger(Quietly)->m_suspicionAmount;
     const float before = suspicion();
     step(30 * 60);

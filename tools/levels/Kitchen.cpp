@@ -139,9 +139,9 @@ Scene kitchen()
     Trigger whistling;
     whistling.startExpression = ids({KettleOnHeat});
     whistling.condition = Condition::Immediately;
-    // A point every 8 s: a careful player reaches the stove in about three
-    // minutes and must still be able to make the dessert quietly.
-    s.add(trigger(at("Whistle heard next door", KettleWhistleSuspicion, kettleAt), whistling, addSuspicion(1, 8)));
+    // A point every 15 s: played by hand, the bananas reach the big bowl beside
+    // the stove about four minutes in, and the dessert must still be made quietly.
+    s.add(trigger(at("Whistle heard next door", KettleWhistleSuspicion, kettleAt), whistling, addSuspicion(1, 15)));
     Trigger kettleOff;
     kettleOff.condition = Condition::ObjectOutside;
     kettleOff.physicsObjectIds = ids({Kettle});
