@@ -113,10 +113,9 @@ TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 
 } // namespace
 
-// Known fault, not yet mended: with the bouquet in the hand the right button
-// and the mouse lift the hand to about the body's middle and no higher, so a
-// player cannot put the flowers in the vase (empty, the same lift takes the
-// hand well above the head).
+// A steady lift (the right button held, the mouse going up) carries the held
+// bouquet above the vase's mouth: once the lift had to hold up the whole hand
+// and the flowers, and it stalled at the body's middle.
 TEST_F(FrontHall, TheHandLiftsTheHeldBouquetToTheVasesMouth)
 {
     PhysicsObject* bouquet = object("Bouquet");
