@@ -37,6 +37,10 @@ const f32 kArmsSteepest = 25.f * core::DEGTORAD;
 const f32 kHandBelowMiddle = 20.f * core::DEGTORAD;
 // Furthest from the middle of the view the hand may get while the view eases after it.
 const f32 kHandFromMiddle = 24.f * core::DEGTORAD;
+// The feet camera looking ahead keeps the body at most this far below the
+// middle of the view, and never looks down more steeply than this.
+const f32 kBodyBelowMiddle = 24.f * core::DEGTORAD;
+const f32 kFeetSteepest = 70.f * core::DEGTORAD;
 
 // `to` moved back toward `from` by the margin (not past `from`).
 vector3df shortOf(const vector3df& from, const vector3df& to)
@@ -257,8 +261,29 @@ void CameraManager::updateLegsCamera(float dt)
     if (std::fabs(e.Y) < 2.f)
         e.Y *= 0.1f;
     vector3df look = e * ease(4.f, dt);
-    if (worthMoving(look))
-        m_camera->setTarget(L + look);
+    vector3df lookAt = worthMoving(look) ? L + look : L;
+    // The slow ease in height must not leave the body below the picture meanwhile.
+    keepBodyInView(lookAt);
+    if (lookAt != L)
+        m_camera->setTarget(lookAt);
+}
+
+void CameraManager::keepBodyInView(vector3df& aim) const
+{
+    // Pushed against a wall the camera stands almost over the body, and looking
+    // ahead into the room left the body under the bottom of the picture.
+    const vector3df eye = m_camera->getPosition();
+    const vector3df toAim = aim - eye, toBody = m_target - eye;
+    vector3df heading(toAim.X, 0, toAim.Z);
+    if (heading.getLengthSQ() < 1e-6f)
+        heading = viewDirection();
+    normalise(heading);
+    const f32 aimDown = std::atan2(-toAim.Y, vector3df(toAim.X, 0, toAim.Z).getLength());
+    const f32 bodyDown = std::atan2(-toBody.Y, vector3df(toBody.X, 0, toBody.Z).dotProduct(heading));
+    if (bodyDown - aimDown <= kBodyBelowMiddle)
+        return;
+    const f32 down = core::min_(bodyDown - kBodyBelowMiddle, kFeetSteepest);
+    aim = eye + (heading * std::cos(down) - vector3df(0, std::sin(down), 0)) * toBody.getLength();
 }
 
 void CameraManager::cameraCollisionLegs(const vector3df& B, vector3df& D)
@@ -418,6 +443,15 @@ vector3df CameraManager::viewDirection() const
 void CameraManager::keepInSight(const vector3df& seen, vector3df& position)
 {
     NxRaycastHit hit;
+    // A body up on the furniture or thrown high raises the camera over the
+    // walls' top, where the line of sight clears the wall and the camera drifted
+    // out of the room: it keeps within the walls around the body's height.
+    const vector3df level(position.X, seen.Y, position.Z);
+    if (castRay(ToNxVec3(seen), ToNxVec3(level), hit)) {
+        const vector3df inside = shortOf(seen, ToVector3df(hit.worldImpact));
+        position.X = inside.X;
+        position.Z = inside.Z;
+    }
     if (castRay(ToNxVec3(seen), ToNxVec3(position), hit))
         position = shortOf(seen, ToVector3df(hit.worldImpact));
 }

@@ -8,6 +8,7 @@
 #include "physics/TideLegs.h"
 #include "shell/Game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -127,6 +128,67 @@ bool Moves::walkTo(const vector3df& point, float within, int maxSteps)
             const float right = toward.X * -back.Z + toward.Z * back.X;
             int dx, dy;
             mouseFor(forward, right, walkSpeed, dx, dy);
+            d.moveMouse(dx, dy);
+            d.step();
+        }
+        d.release(foot);
+        d.step(SettleFrames);
+    }
+    return flat(point - torso()).getLength() < within;
+}
+
+namespace {
+// Signed angle from the camera's view to the flat way, in degrees (positive: to the right).
+float offView(const vector3df& way)
+{
+    CameraManager* camera = game.m_cameraManager;
+    const vector3df back = camera ? camera->getCameraForward() : vector3df(0, 0, -1);
+    vector3df toward = flat(way);
+    toward.normalize();
+    const float forward = -toward.dotProduct(back);
+    const float right = toward.X * -back.Z + toward.Z * back.X;
+    return std::atan2(right, forward) * core::RADTODEG;
+}
+}
+
+bool Moves::turnCameraToward(const vector3df& point, float degrees)
+{
+    if (inArmsMode())
+        return false;
+    // The view follows the keys with a lag: a key is held for part of the turn
+    // still to go (it turns about two degrees a step), then the view let settle.
+    EKEY_CODE key = KEY_KEY_D;
+    for (int round = 0; round < 20; ++round) {
+        const float off = offView(point - torso());
+        if (std::fabs(off) <= degrees)
+            return true;
+        const int steps = std::max(1, int(std::fabs(off) / 1.9f * 0.6f));
+        d.keyDown(key);
+        d.step(steps);
+        d.keyUp(key);
+        d.step(40);
+        const float settled = offView(point - torso());
+        if (std::fabs(settled) > std::fabs(off) || (settled > 0.f) != (off > 0.f))
+            key = key == KEY_KEY_D ? KEY_KEY_A : KEY_KEY_D;
+    }
+    return std::fabs(offView(point - torso())) <= degrees;
+}
+
+bool Moves::walkStraightTo(const vector3df& point, float within, int maxSteps)
+{
+    if (!game.m_cameraManager || inArmsMode() || !turnCameraToward(point))
+        return false;
+    for (int s = 0; s < maxSteps; ++s) {
+        if (flat(point - torso()).getLength() < within)
+            return true;
+        if (std::fabs(offView(point - torso())) > 10.f && !turnCameraToward(point))
+            return false;
+        const Button foot = m_leftFootNext ? LEFT : RIGHT;
+        m_leftFootNext = !m_leftFootNext;
+        d.press(foot);
+        int dx, dy;
+        mouseFor(1.f, 0.f, walkSpeed, dx, dy);
+        for (int f = 0; f < StepFrames; ++f) {
             d.moveMouse(dx, dy);
             d.step();
         }

@@ -51,6 +51,14 @@ public:
     // the torso is within `within` of the point on the ground. False when it
     // is not there after `maxSteps` footsteps.
     bool walkTo(const irr::core::vector3df& point, float within, int maxSteps = 200);
+    // The same with the mouse pushed straight up the window every step: the
+    // camera keys first turn the view to look along the way (and again when the
+    // way drifts off it), so every footstep is the same whichever way the camera
+    // happened to face.
+    bool walkStraightTo(const irr::core::vector3df& point, float within, int maxSteps = 200);
+    // Feet mode: A or D held until the camera looks toward the point, to within
+    // `degrees`. False when it does not get there.
+    bool turnCameraToward(const irr::core::vector3df& point, float degrees = 3.f);
 
     // Arms mode, no button: steers the hand until it is within `within` of the
     // point on the ground plane (the hand keeps its height).

@@ -1,5 +1,6 @@
 // The player camera: following, turning by keys, wall avoidance, the arms
 // camera's look offset and the scripted static camera.
+#include <cmath>
 #include "PlayerFixture.h"
 
 using namespace irr;
@@ -178,11 +179,12 @@ TEST_F(CameraTest, ARayHitStopsTheCameraInFrontOfAWall)
 {
     // A wall behind the body (at y 2) with its near face `gap` away. The camera
     // stops short of it, 5 above the body, and the nearer it is pushed in, the
-    // further ahead of the body it looks (not straight down on its head).
+    // further ahead of the body it looks (not straight down on its head), as
+    // far as the body stays in the lower part of the view.
     struct Case {
         float gap, lookAheadAtLeast, lookAheadAtMost;
     };
-    const Case cases[] = {{8.f, 0.5f, 2.f}, {4.f, 2.5f, 4.5f}, {1.5f, 4.5f, 6.f}};
+    const Case cases[] = {{8.f, 0.5f, 2.f}, {4.f, 2.5f, 4.5f}, {1.5f, 1.5f, 6.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);
         settleFeet();
@@ -200,6 +202,9 @@ TEST_F(CameraTest, ARayHitStopsTheCameraInFrontOfAWall)
         const vector3df look = camera->m_camera->getTarget();
         EXPECT_GT(look.Z, c.lookAheadAtLeast);
         EXPECT_LT(look.Z, c.lookAheadAtMost);
+        const vector3df toLook = (look - p).normalize(), toBody = (fake->getTarget() - p).normalize();
+        EXPECT_LT(std::acos(toLook.dotProduct(toBody)) * core::RADTODEG, 25.f) << "the body is in view";
+        EXPECT_LT(std::atan2(-toLook.Y, std::hypot(toLook.X, toLook.Z)) * core::RADTODEG, 71.f) << "not straight down";
         NxRaycastHit hit;
         EXPECT_FALSE(camera->castRay(ToNxVec3(fake->getTarget()), ToNxVec3(p), hit)) << "the body stays in sight";
         game.m_physicsManager->m_pScene->releaseActor(*wall);

@@ -72,10 +72,11 @@ TEST(UprightPull, ComesBackWithoutThrowingTheTorsoUp)
     ASSERT_NE(mat, nullptr);
     Speeds limp;
     d.watch([&] { limp.look(d.player()); });
-    ASSERT_TRUE(m.walkTo({-6, 0, -6}, 1.f, 40));
+    // Straight there and back, every footstep the same whichever way the camera faced.
+    ASSERT_TRUE(m.walkStraightTo({-6, 0, -6}, 1.f, 40));
     EXPECT_TRUE(mat->m_condMet) << "the feet are on the mat";
     d.step(2 * 60);
-    ASSERT_TRUE(m.walkTo({-6, 0, 1}, 1.f, 40));
+    ASSERT_TRUE(m.walkStraightTo({-6, 0, 1}, 1.f, 40));
     d.step(2 * 60);
     d.watch(nullptr);
 
