@@ -427,6 +427,7 @@ void TideArms::update(float dt)
         return;
     if (m_active)
         handlePlayerInput(dt);
+    holdLevel(dt);
     updateParticleNode(m_inkActor);
     m_tipPosition = m_tipActor->getGlobalPosition();
     armGraphicalRotation();
@@ -928,6 +929,8 @@ void TideArms::grabRightArm()
 
 void TideArms::GrabObject(NxJoint* joint, NxActor* segment)
 {
+    if (m_grabJoints.empty())
+        m_heldUp = m_touchedActor->getGlobalOrientationQuat().invRot(UpAxis);
     m_grabJoints.push_back(joint);
     if (m_inkNode)
         m_inkNode->setVisible(true);
@@ -943,6 +946,33 @@ void TideArms::GrabObject(NxJoint* joint, NxActor* segment)
     if (node && node->getType() == PHYSICS_OBJECT_ID)
         if (auto* object = dynamic_cast<PhysicsObject*>(node))
             object->m_isGrabbed = true;
+}
+
+void TideArms::holdLevel(float dt)
+{
+    // About four turns of a wobble a second, critically damped; solved
+    // implicitly, so a long frame cannot overshoot.
+    const float stiffness = 630.f, damping = 50.f;
+    NxActor* held = m_touchedActor;
+    if (!held || m_grabJoints.empty() || !held->isAlive() || dt <= 0.f)
+        return;
+    const NxVec3 up = held->getGlobalOrientationQuat().rot(m_heldUp);
+    // The turn that would bring its up axis back up. The tilting spin is sprung
+    // and damped; the turn about the upright only damped, as the grab joint's
+    // own twist spring barely damps it and the object wheels about the hand.
+    const NxVec3 error = up.cross(UpAxis);
+    const NxVec3 spin = held->getAngularVelocity();
+    const NxVec3 turning = UpAxis * spin.dot(UpAxis);
+    const NxVec3 tilting = spin - turning;
+    const NxVec3 wanted = (tilting + error * (dt * stiffness)) * (1.f / (1.f + dt * (damping + dt * stiffness))) +
+                          turning * (1.f / (1.f + dt * damping));
+    // Turned about the hand's grip rather than its own middle, so the grab
+    // joint has nothing to undo and the hold keeps its strength whatever the
+    // object's shape.
+    const NxVec3 turn = wanted - spin;
+    const NxVec3 grip = m_grabJoints.front() ? m_grabJoints.front()->getGlobalAnchor() : held->getCMassGlobalPosition();
+    held->addTorque(turn, NX_SMOOTH_VELOCITY_CHANGE, true);
+    held->addForce(turn.cross(held->getCMassGlobalPosition() - grip), NX_SMOOTH_VELOCITY_CHANGE, true);
 }
 
 void TideArms::releaseRightArm()

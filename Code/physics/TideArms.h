@@ -111,6 +111,12 @@ public:
     void grabRightArm();
     void GrabObject(NxJoint* joint, NxActor* segment);
     void releaseRightArm();
+    // Keeps a held object at the tilt it had when taken. One grab joint is a
+    // single pivot: without this the object hangs and swings from it, and is
+    // let go tilted and moving.
+    void holdLevel(float dt);
+    // The held object's own axis that pointed up when it was taken.
+    NxVec3 m_heldUp;
 
     void OnRegisterSceneNode() override;
     void render() override {}

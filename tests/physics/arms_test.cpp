@@ -8,6 +8,7 @@
 #include "triggers/GuidanceTrigger.h"
 
 #include <cmath>
+#include <algorithm>
 
 using namespace irr;
 using playertest::PlayerFixture;
@@ -43,12 +44,12 @@ protected:
     }
     void releaseGrab() { input->keys->m_leftButton = MouseKeyboardManager::STATE_UP; }
     // A grabbable movable object: a small box floating where it is put, its node on its body.
-    PhysicsObject* addObject(const NxVec3& at, bool grabbable = true)
+    PhysicsObject* addObject(const NxVec3& at, bool grabbable = true, const NxVec3& half = NxVec3(0.2f, 0.2f, 0.2f))
     {
         auto* object = new PhysicsObject(smgr->getRootSceneNode(), smgr, -1);
         object->drop();
         object->m_isGrabable = grabbable;
-        object->m_actor = game.m_physicsManager->CreateBox(at, NxVec3(0.2f, 0.2f, 0.2f), 1.f);
+        object->m_actor = game.m_physicsManager->CreateBox(at, half, 1.f);
         object->setColBodyProperties(object->m_actor);
         object->m_actor->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
         object->setPosition(ToVector3df(at));
@@ -565,6 +566,46 @@ TEST_F(GrabTest, ARemovedObjectIsNoLongerACandidate)
     EXPECT_NE(arms->m_target, object);
     EXPECT_EQ(arms->getRightArmTarget(), nullptr);
     EXPECT_FALSE(object->m_isInRange);
+}
+
+TEST_F(GrabTest, AHeldObjectKeepsItsTiltInTheStillHand)
+{
+    // Held by one joint well off its middle, an object would hang from it and
+    // swing. Each shape is knocked once it is held.
+    const struct {
+        const char* what;
+        NxVec3 half;
+    } shapes[] = {{"long box", NxVec3(1.2f, 0.3f, 0.3f)}, {"flat board", NxVec3(0.8f, 0.1f, 0.6f)}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        object->queueRemoval();
+        step(2);
+        const NxVec3 tip = arms->getRightArmTipPosition();
+        object = addObject(tip + arms->m_forward * (shape.half.x + 0.2f), true, shape.half);
+        step(3);
+        grabWith({13});
+        ASSERT_EQ(arms->m_grabJoints.size(), 1u);
+        releaseGrab();
+        moveMouse(0, 0);
+        NxActor* held = object->m_actor;
+        held->clearBodyFlag(NX_BF_DISABLE_GRAVITY);
+        const NxVec3 ownUp = held->getGlobalOrientationQuat().invRot(NxVec3(0, 1, 0));
+        auto tilt = [&] { return std::acos(std::min(1.f, held->getGlobalOrientationQuat().rot(ownUp).y)) * 57.3f; };
+        held->setAngularVelocity(NxVec3(4, 1, -3));
+        float worst = 0.f;
+        for (int i = 0; i < 120; ++i) {
+            step();
+            if (i >= 30)
+                worst = std::max(worst, tilt());
+        }
+        // Hanging from the joint it would tilt by 50 degrees and more.
+        EXPECT_LT(worst, 20.f) << "it comes back to about the tilt it was taken at, and stays there";
+        EXPECT_LT(held->getAngularVelocity().magnitude(), 1.f) << "without spinning";
+        EXPECT_LT(held->getLinearVelocity().magnitude(), 1.f) << "or swinging";
+        EXPECT_EQ(arms->m_touchedActor, held);
+        arms->forceReleaseRightArm();
+        step(3);
+    }
 }
 
 TEST_F(GrabTest, TheInkFollowsTheHeldObjectAndRestsWhenStill)

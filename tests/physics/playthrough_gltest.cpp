@@ -10,11 +10,14 @@
 #include "physics/PhysicsManager.h"
 #include "physics/TideArms.h"
 #include "physics/TideBody.h"
+#include "physics/kit/NxPhysics.h"
 #include "screens/ScreenManager.h"
 #include "shell/Game.h"
 #include "triggers/TriggerObject.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +30,16 @@ namespace {
 
 using play::flat;
 using play::shortOf;
+
+// How far a box stands from lying on one of its faces, in degrees.
+float tilt(NxActor* box)
+{
+    const NxMat33 m = box->getGlobalOrientation();
+    float upright = 0.f;
+    for (const NxVec3& axis : {NxVec3(1, 0, 0), NxVec3(0, 1, 0), NxVec3(0, 0, 1)})
+        upright = std::max(upright, std::fabs((m * axis).y));
+    return std::acos(std::min(1.f, upright)) * 57.2958f;
+}
 
 TEST(Playthrough, TheTutorialIsFinishedWithTheMouseAndKeyboardAlone)
 {
@@ -78,12 +91,28 @@ TEST(Playthrough, TheTutorialIsFinishedWithTheMouseAndKeyboardAlone)
         << "the right button lifts it too, up to about the stack's top";
     m.handSpeed = 6;
     EXPECT_TRUE(m.heldTo(stack, 0.3f)) << "the crate hangs over the stack";
-    m.waitForStillness();
+    // Players saw it hang tilted and swinging here, and come off the stack once let go.
+    float worstTilt = 0.f, fastest = 0.f;
+    for (int i = 0; i < 60; ++i) {
+        d.step();
+        worstTilt = std::max(worstTilt, tilt(crate->m_actor));
+        fastest = std::max(fastest, crate->m_actor->getLinearVelocity().magnitude());
+    }
+    EXPECT_LT(worstTilt, 12.f) << "the still hand keeps the crate about level";
+    // Swinging, it went up to 7.5 units/s; a level crate touching the hand jolts it by 2 at most.
+    EXPECT_LT(fastest, 3.f) << "and it does not swing from the hand";
+    PhysicsObject* top = d.object(route.stackTop);
+    const vector3df topBefore = top->getAbsolutePosition();
     ASSERT_TRUE(m.letGo()) << "a click lets go";
     EXPECT_TRUE(d.stepWhile([&] { return !stacked->isChallengeComplete(); }, 120) < 120)
         << "the crate on the stack completes \"Stack the crates\"";
-    // Let go this way, the crate may still topple off afterwards (the challenge stays complete).
-    d.step(60);
+    d.step(300);
+    EXPECT_NEAR(crate->m_meshNode->getTransformedBoundingBox().MinEdge.Y, stackTop, 0.15f)
+        << "five seconds later it lies on the stack";
+    EXPECT_LT(flat(crate->getAbsolutePosition() - top->getAbsolutePosition()).getLength(), 0.9f);
+    EXPECT_LT(tilt(crate->m_actor), 3.f);
+    EXPECT_LT(topBefore.getDistanceFrom(top->getAbsolutePosition()), 0.3f) << "and the stack stands as it stood";
+    EXPECT_TRUE(stacked->isChallengeComplete());
 
     // Out through the north door.
     ASSERT_TRUE(m.enterFeetMode());
