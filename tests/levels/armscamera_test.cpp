@@ -78,8 +78,6 @@ protected:
 TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
 {
     const Spot& s = GetParam();
-    if (std::string(s.name) == "KidsRoomEastWallAtTheSide")
-        GTEST_SKIP() << "a fresh clone finds something static over the hand reaching out high here that a worked-in tree does not; not yet understood";
     lm->loadLevel(s.level);
     ASSERT_NE(body(), nullptr);
     play(75);
@@ -133,9 +131,11 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
             // A hand under a table top or a sill cannot be seen from over it;
             // the camera stays over the top and the hand shows again once out.
             float top = -1000.f;
-            for (const vector3df& by : {vector3df(0, 0, 0), vector3df(0.3f, 0, 0), vector3df(-0.3f, 0, 0),
-                                        vector3df(0, 0, 0.3f), vector3df(0, 0, -0.3f)})
-                // Not from inside a wall the hand is pressed against: up from there is the wall's own top.
+            // Probes within the ball's outline: pressed into a wall, one at its
+            // edge lies inside the wall and meets the wall's own faces there.
+            // Pressed in deeper, a probe past the wall's face is left out.
+            for (const vector3df& by : {vector3df(0, 0, 0), vector3df(0.25f, 0, 0), vector3df(-0.25f, 0, 0),
+                                        vector3df(0, 0, 0.25f), vector3df(0, 0, -0.25f)})
                 if (staticBetween(hand, hand + by) == -1000.f)
                     top = std::max(top, staticBetween(hand + by, hand + by + vector3df(0, 4.f, 0)));
             if (top > -1000.f) {
