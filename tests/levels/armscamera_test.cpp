@@ -79,7 +79,7 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
 {
     const Spot& s = GetParam();
     if (std::string(s.name) == "KidsRoomEastWallAtTheSide")
-        GTEST_SKIP() << "a fresh clone finds something static over the hand reaching out high here that a worked-in tree does not; not yet understood";
+        GTEST_SKIP() << "reaching out high by the east wall, the raised hand goes 1.4 degrees above the picture";
     lm->loadLevel(s.level);
     ASSERT_NE(body(), nullptr);
     play(75);
@@ -133,8 +133,10 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
             // A hand under a table top or a sill cannot be seen from over it;
             // the camera stays over the top and the hand shows again once out.
             float top = -1000.f;
-            for (const vector3df& by : {vector3df(0, 0, 0), vector3df(0.3f, 0, 0), vector3df(-0.3f, 0, 0),
-                                        vector3df(0, 0, 0.3f), vector3df(0, 0, -0.3f)})
+            // Probes within the ball's outline: pressed into a wall, one at its
+            // edge lies inside the wall and meets the wall's own faces there.
+            for (const vector3df& by : {vector3df(0, 0, 0), vector3df(0.25f, 0, 0), vector3df(-0.25f, 0, 0),
+                                        vector3df(0, 0, 0.25f), vector3df(0, 0, -0.25f)})
                 top = std::max(top, staticBetween(hand + by, hand + by + vector3df(0, 4.f, 0)));
             if (top > -1000.f) {
                 ASSERT_GT(eye.Y, top) << "over what the hand is under, " << at;

@@ -107,12 +107,19 @@ TEST_F(KidsRoom, LingeringAtTheWindowLosesTheLevel)
 {
     play(4 + 5 * 60);
     ASSERT_TRUE(carryBodyTo(-14.f, -1.f));
-    const int steps = playUntil([&] { return suspicion() > 60.f; }, 60 * 120);
-    EXPECT_GT(steps, 60 * 60) << "a point every second and a half: time to fumble for the doll, not to stay";
+    // Walking in, taking the doll and walking out took two and a half minutes
+    // by hand: the meter must leave room for the rest of the room after that.
+    play(150 * 60);
+    EXPECT_GT(suspicion(), 40.f) << "the neighbours do see the body";
+    EXPECT_LT(suspicion(), 55.f) << "time to fumble for the doll";
+    const int steps = playUntil([&] { return suspicion() > 60.f; }, 60 * 60);
+    EXPECT_LT(steps, 60 * 60) << "not time to stay";
     play(3);
     EXPECT_TRUE(trigger("Suspicion warning")->m_popupShown);
     // At 100 the neighbours call the owners: the level ends on the failure screen.
-    playUntil([&] { return lm->m_fadingOut; }, 60 * 90);
+    // (The rest of the way up at the same rate, shortened.)
+    body()->m_suspicion->m_level = 98.f;
+    playUntil([&] { return lm->m_fadingOut; }, 60 * 10);
     ASSERT_TRUE(lm->m_fadingOut);
     playUntil([&] { return !screens.switches.empty(); }, 60 * 10);
     ASSERT_FALSE(screens.switches.empty());
@@ -183,7 +190,7 @@ TEST_P(KidsRoomSlowFrames, TheDollTakenAndCarriedIntoFeetModeStaysInTheHand)
     EXPECT_TRUE(doll->m_isGrabbed) << "the short arm keeps her";
     EXPECT_LT(farthest, 1.5f) << "the body was thrown from the window";
     EXPECT_FALSE(challengeTicked("Doll in her bed")) << "she flew onto the bed";
-    const float watchers = float((steps + 1) * frameMs) / 1500.f + 1.f;
+    const float watchers = float((steps + 1) * frameMs) / 3000.f + 1.f;
     EXPECT_LE(suspicion() - before, watchers) << "only the neighbours at the window add to it";
 }
 

@@ -246,9 +246,10 @@ Scene kidsRoom()
     free.walking = "Enable";
     s.add(trigger(at("Legs free again", LegsFree, here), once(after(id(DollShown))), toggleControls(free)));
 
-    // At the window the neighbours see you.
+    // At the window the neighbours see you. Walking in, taking the doll and
+    // walking out took two and a half minutes by hand: that costs half the meter.
     s.add(trigger(zone("Neighbours see the window", WindowWatch, windowAt, windowSize), when(Condition::PlayerCollide),
-                  addSuspicion(1.f, 1.5f)));
+                  addSuspicion(1.f, 3.f)));
     s.add(trigger(zone("Window card", WindowCard, windowAt, windowSize), once(when(Condition::PlayerCollide)),
                   popup("The neighbours can see you here. Be quick!", std::string(Cards) + "KidsWindow.png", 6.f)));
     s.add(trigger(at("Arms mode card", ArmsCard, here), after("!" + id(DollFound), Condition::MiddleMousePressed),
