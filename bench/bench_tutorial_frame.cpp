@@ -117,7 +117,9 @@ int main(int argc, char** argv)
     delete game.m_frameTimer;
     game.m_frameTimer = new Timer(game.getDevice(), 0.0167f, L"Game");
 
+    const double loadStart = bench::nowMs();
     game.m_levelManager->restartLevel(true);
+    const double loadMs = bench::nowMs() - loadStart;
     game.m_screenManager->switchScreen(SCREEN_GAME);
     // The fade-in ends, the bodies settle and the shadow map is made. A player
     // sees these frames too: the slow ones are listed.
@@ -125,6 +127,9 @@ int main(int argc, char** argv)
     std::printf("first %zu frames after the level load: median %.2f ms, max %.2f ms\n", first.size(),
                 bench::median(first), bench::percentile(first, 1.0));
     listSlowFrames("first frames", first);
+    const std::vector<double> laterDraws(g_drawMs.begin() + 1, g_drawMs.end());
+    std::printf("level load %.0f ms; first frame %.2f ms (draw %.2f) against a median draw of %.2f ms after it\n",
+                loadMs, first[0], g_drawMs[0], bench::median(laterDraws));
 
     const bool shadowsByDefault = !game.m_effectHandler->m_shadowsDisabled;
     std::printf("shadow lights %u, shadowed nodes %u, shadows %s by default\n",

@@ -39,6 +39,7 @@ std::string Game::s_workFolderOverride;
 // From libGL; declared here because Xlib's headers define a type named Screen,
 // which is also the game's screen class.
 extern "C" void (*glXGetProcAddressARB(const unsigned char* name))();
+extern "C" void glFinish();
 
 namespace {
 const float kFrameStep = 0.0167f;
@@ -501,6 +502,25 @@ void Game::drawLoadingScreen()
     if (s_afterLoadingPicture)
         s_afterLoadingPicture();
     driver->endScene();
+}
+
+void Game::drawUnseenFrame()
+{
+    if (!m_device || !m_effectHandler || m_device->isWindowMinimized())
+        return;
+    video::IVideoDriver* driver = m_device->getVideoDriver();
+    if (driver->getDriverType() != video::EDT_OPENGL || !m_device->getSceneManager()->getActiveCamera())
+        return;
+    if (!driver->beginScene(true, true, video::SColor(255, 0, 0, 0)))
+        return;
+    fitCameraToWindow(m_device);
+    // The light follows the camera on its own countdown: this frame leaves it as it was.
+    const f32 countdown = m_effectHandler->m_lightRefreshCountdown;
+    m_effectHandler->draw(nullptr);
+    m_effectHandler->m_lightRefreshCountdown = countdown;
+    // Waits for the rasteriser too; no endScene, so no swap: the loading picture
+    // stays up and the next frame clears this one away.
+    glFinish();
 }
 
 void (*Game::s_afterLoadingPicture)() = nullptr;

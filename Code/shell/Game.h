@@ -74,6 +74,10 @@ public:
     void setDevice();
     void setupWorkDirectory();
     void drawLoadingScreen();
+    // Draws the loaded level once into the back buffer and never shows it: the
+    // driver builds its shader variants, the shadow map and the textures now, so
+    // the first frame the player sees costs what the others do.
+    void drawUnseenFrame();
     irr::scene::ICameraSceneNode* createShadowCam();
 
     // The 4:3 layout band for a screen size (width = height * 1.334, centred).

@@ -1,6 +1,8 @@
 // Whole runs of the game in a real window (under Xvfb in the test script).
 #include "shell/Game.h"
+#include "levels/LevelManager.h"
 #include "levels/ObjectFactory.h"
+#include "render/EffectHandler.h"
 #include "render/LightManager.h"
 #include "physics/CameraManager.h"
 #include "screens/ScreenManager.h"
@@ -138,6 +140,31 @@ TEST_F(GameRunTest, AResizedWindowKeepsTheViewsProportions)
     game.update();
     game.draw();
     EXPECT_NEAR(camera->getAspectRatio(), 2.f, 1e-4f) << "the view is not stretched";
+    game.final();
+}
+
+// The first frame after a load draws like the others: the load has drawn the
+// level once out of sight, so the shadow map and the shaders exist, while the
+// window still shows what it showed.
+TEST_F(GameRunTest, ALevelLoadDrawsTheLevelOnceWithoutShowingIt)
+{
+    writeConfig(dir, 640, 480);
+    g_screenH = 480;
+    ASSERT_EQ(game.init(), 0);
+    video::IVideoDriver* driver = game.getDevice()->getVideoDriver();
+    ASSERT_EQ(driver->findTexture("XEFFECTS_SM_1024"), nullptr);
+    // Counted as each frame is finished and shown.
+    const u32 shownPrimitives = driver->getPrimitiveCountDrawn(2);
+
+    game.m_levelManager->restartLevel(true);
+    ASSERT_NE(game.m_levelManager->m_levelInfo, nullptr);
+    video::ITexture* map = driver->findTexture("XEFFECTS_SM_1024");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(game.m_effectHandler->m_shadowMap, map);
+    EXPECT_EQ(game.m_effectHandler->m_lightRefreshCountdown, 1.f) << "the light keeps its own timing";
+    const Pixel middle = readPixel(320, 240);
+    EXPECT_GT(middle.r + middle.g + middle.b, 0) << "the room is in the back buffer";
+    EXPECT_EQ(driver->getPrimitiveCountDrawn(2), shownPrimitives) << "no frame was shown";
     game.final();
 }
 
