@@ -854,9 +854,15 @@ void TideArms::interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float
     // Once touched, the target stays until the grab's attempts have taken it.
     if (m_target && m_touchedActor && m_touchedActor == m_target->m_actor)
         target = m_target;
-    // The glow and the grab go together: a target that has left the hand's
-    // box, gone behind a wall or out of reach would keep glowing, or be taken
-    // on a touch while nothing glows.
+    // With every candidate cut off by something static (the hand dipping below
+    // the shelf a glass stands on), the target stays, but only while it is
+    // still beside the hand and within reach: glowing anywhere else, it would
+    // be a glow the button cannot take, or be taken on a touch while nothing
+    // glows.
+    if (!target && m_target && withinReach(m_target))
+        for (scene::ISceneNode* node : candidates)
+            if (node == m_target)
+                target = m_target;
     if (m_target && m_target != target)
         m_target->m_isInRange = false;
     m_target = target;

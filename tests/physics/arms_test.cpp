@@ -434,11 +434,6 @@ TEST_F(GrabTest, ATargetTheHandCanNoLongerTakeStopsGlowingAndIsNoLongerTheTarget
              // Its box reaches a unit out from its middle.
              moveObject(object, shoulder + out * (arms->m_reach + 1.3f));
          }},
-        {"a wall put between", true,
-         [&] {
-             NxVec3 mid = (arms->getRightArmTipPosition() + object->m_actor->getGlobalPosition()) * 0.5f;
-             game.m_physicsManager->CreateBox(NxVec3(mid.x, 0, mid.z), NxVec3(2, 3, 0.05f), 0.f);
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
