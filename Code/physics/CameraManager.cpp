@@ -91,11 +91,13 @@ void CameraManager::initCameraSceneNode()
     m_isStatic = false;
     m_staticPosition.set(0, 0, 0);
     m_staticTarget.set(0, 0, 0);
+    m_lastHandStep = 0.f;
 }
 
 void CameraManager::setFollowTarget(ITideBodyNode* body)
 {
     m_followTarget = body;
+    m_lastHandStep = 0.f;
     if (!body || !m_camera)
         return;
     vector3df f = body->getForward();
@@ -109,6 +111,7 @@ void CameraManager::switchMode(int mode)
     if (mode == MODE_ARMS) {
         m_side.set(-m_forward.Z, 0, -m_forward.X);
         m_armLookOffset.set(0, 0, 0);
+        m_lastHandStep = 0.f;
         m_canMove = true;
         m_mode = MODE_ARMS;
     } else if (mode == MODE_FEET) {
@@ -345,8 +348,9 @@ void CameraManager::updateArmsCamera(float dt)
     }
     const vector3df lookAt = L + (aim - L) * ease(5.f, dt);
     // However fast the hand moves or close the camera comes, the view turns
-    // with it enough to keep it in sight.
-    vector3df look = lookAt - next, hand = T - next;
+    // with it enough to keep it in sight. The picture is drawn after this
+    // step's physics: a hand lifted fast was already past its top by then.
+    vector3df look = lookAt - next, hand = handAfterStep(T, dt) - next;
     const f32 reach = look.getLength();
     normalise(look);
     normalise(hand);
@@ -359,6 +363,22 @@ void CameraManager::updateArmsCamera(float dt)
     normalise(axis);
     look = hand * std::cos(kHandFromMiddle) + axis.crossProduct(hand) * std::sin(kHandFromMiddle);
     m_camera->setTarget(next + look * reach);
+}
+
+vector3df CameraManager::handAfterStep(const vector3df& hand, float dt)
+{
+    const vector3df last = m_lastHand;
+    const f32 lastStep = m_lastHandStep;
+    m_lastHand = hand;
+    m_lastHandStep = dt;
+    if (lastStep <= 0.f || dt <= 0.f)
+        return hand;
+    const vector3df step = (hand - last) * (dt / lastStep);
+    // A jump (a new level, the hand put back on taking an object) is no motion to follow.
+    if (step.getLengthSQ() > 1.f)
+        return hand;
+    // The physics runs in fixed steps: a frame now and then takes two.
+    return hand + step * 2.f;
 }
 
 bool CameraManager::handHidden(const vector3df& eye)
@@ -420,6 +440,7 @@ void CameraManager::makeCameraDynamic()
 {
     m_isStatic = false;
     m_blendTime = 0.f;
+    m_lastHandStep = 0.f;
 }
 
 void CameraManager::forwardFromCamera()

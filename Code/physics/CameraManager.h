@@ -37,6 +37,10 @@ public:
     bool m_isStatic = false;
     irr::core::vector3df m_staticPosition;
     irr::core::vector3df m_staticTarget;
+    // The arms camera's hand of the last step and how long that step was: the
+    // hand moves on after the camera, in the same frame.
+    irr::core::vector3df m_lastHand;
+    float m_lastHandStep = 0.f;
 
     CameraManager();
     virtual ~CameraManager();
@@ -76,6 +80,8 @@ private:
     void cameraCollisionArms(irr::core::vector3df& desired);
     // Where the arms camera's rays start: open space over the body's shoulder.
     irr::core::vector3df armsAnchor() const;
+    // Where the hand will be once this step's physics has moved it on.
+    irr::core::vector3df handAfterStep(const irr::core::vector3df& hand, float dt);
     // Something of the room stands between `eye` and the hand.
     bool handHidden(const irr::core::vector3df& eye);
     // m_forward from the camera node's view direction.

@@ -653,6 +653,10 @@ void TideArms::handlePlayerInput(float dt)
     const NxVec3 push = velocity + c * m_forward;
     keepTipWithinReach(velocity);
     tip->addForce(velocity, NX_SMOOTH_VELOCITY_CHANGE, true);
+    // The player's own lift, not the tilt of the steering frame.
+    const float lift = gamepadDown(BUTTON_ARM_LIFT) ? displacement.z : displacement.y;
+    if (lift > 0.f && velocity.y > 0.f)
+        carryHandWeight();
     if (NxActor* t = torso())
         t->addForceAtLocalPos(push, NxVec3(0, 5, 0), NX_FORCE, true);
     tip->setAngularVelocity(NxVec3(0, 0, 0));
@@ -745,6 +749,26 @@ void TideArms::keepTipWithinReach(NxVec3& velocity)
         if (moving.dot(out) > 0.f)
             segment->setLinearVelocity(moving - out * moving.dot(out));
     }
+}
+
+void TideArms::carryHandWeight()
+{
+    // Only the tip is driven, yet the hand's other heavy segments and a held
+    // object weigh some six times as much: a steady lift spent itself holding
+    // them up and stalled at the body's middle with a held thing (at the
+    // shoulder empty). While the player lifts, they weigh nothing.
+    NxScene* scene = currentScene();
+    if (!scene)
+        return;
+    const NxVec3 g = scene->getGravity();
+    auto carry = [&](NxActor* a) {
+        if (a && a->isAlive() && a->isDynamic())
+            a->addForce(-g * a->getMass(), NX_FORCE, true);
+    };
+    for (int i = m_shortSegmentCount; i < m_longSegmentCount; ++i)
+        carry(m_rightSegments[size_t(i)]);
+    if (m_touchedActor && !m_grabJoints.empty())
+        carry(m_touchedActor);
 }
 
 bool TideArms::rayCastTipToTarget(NxVec3 from, NxVec3 to, NxShapesType kind)

@@ -96,6 +96,7 @@ public:
     // Takes out of the tip's drive, and out of its motion, what would carry it
     // past the arm's reach.
     void keepTipWithinReach(NxVec3& velocity);
+    void carryHandWeight();
     // True when a shape of the kind lies on the segment from `from` to `to`.
     bool rayCastTipToTarget(NxVec3 from, NxVec3 to, NxShapesType kind);
 

@@ -78,8 +78,6 @@ protected:
 TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
 {
     const Spot& s = GetParam();
-    if (std::string(s.name) == "KidsRoomEastWallAtTheSide")
-        GTEST_SKIP() << "reaching out high by the east wall, the raised hand goes 1.4 degrees above the picture";
     lm->loadLevel(s.level);
     ASSERT_NE(body(), nullptr);
     play(75);
@@ -135,9 +133,11 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
             float top = -1000.f;
             // Probes within the ball's outline: pressed into a wall, one at its
             // edge lies inside the wall and meets the wall's own faces there.
+            // Pressed in deeper, a probe past the wall's face is left out.
             for (const vector3df& by : {vector3df(0, 0, 0), vector3df(0.25f, 0, 0), vector3df(-0.25f, 0, 0),
                                         vector3df(0, 0, 0.25f), vector3df(0, 0, -0.25f)})
-                top = std::max(top, staticBetween(hand + by, hand + by + vector3df(0, 4.f, 0)));
+                if (staticBetween(hand, hand + by) == -1000.f)
+                    top = std::max(top, staticBetween(hand + by, hand + by + vector3df(0, 4.f, 0)));
             if (top > -1000.f) {
                 ASSERT_GT(eye.Y, top) << "over what the hand is under, " << at;
             } else {
@@ -165,17 +165,24 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
                 ASSERT_TRUE(o->m_isGrabbed) << at;
                 ASSERT_GT(eye.getDistanceFrom(o->getAbsolutePosition()), 2.f)
                     << "the held object does not fill the view, " << at;
-                // Where it goes (the stack's top) shows beside it, not behind it.
+                // Where it goes (the stack's top) shows in the view, beside the
+                // crate rather than behind it while it is carried at about the
+                // stack's height. Held over the head (its top level with the
+                // camera), it hides what lies below ahead of it from anywhere
+                // behind it within the 10 high walls.
                 if (i == m.steps - 1) {
                     const vector3df goal = routes::tutorial::OnTheStack - vector3df(0, 1.f, 0);
-                    // The sight line to it, in the crate's own frame, misses the crate's box.
-                    irr::core::matrix4 toCrate;
-                    ASSERT_TRUE(o->getAbsoluteTransformation().getInverse(toCrate)) << at;
-                    vector3df from = eye, to = goal;
-                    toCrate.transformVect(from);
-                    toCrate.transformVect(to);
-                    EXPECT_FALSE(o->getBoundingBox().intersectsWithLine(irr::core::line3df(from, to)))
-                        << "the stack's top shows beside the held crate, " << at;
+                    const float overTheStack = o->getTransformedBoundingBox().MinEdge.Y - goal.Y;
+                    if (overTheStack < o->getBoundingBox().getExtent().Y) {
+                        // The sight line to it, in the crate's own frame, misses the crate's box.
+                        irr::core::matrix4 toCrate;
+                        ASSERT_TRUE(o->getAbsoluteTransformation().getInverse(toCrate)) << at;
+                        vector3df from = eye, to = goal;
+                        toCrate.transformVect(from);
+                        toCrate.transformVect(to);
+                        EXPECT_FALSE(o->getBoundingBox().intersectsWithLine(irr::core::line3df(from, to)))
+                            << "the stack's top shows beside the held crate, " << at;
+                    }
                     const irr::core::vector2df seen = inView(goal);
                     EXPECT_LT(std::fabs(seen.X), 35.f) << "the stack in view, " << at;
                     EXPECT_LT(std::fabs(seen.Y), 30.f) << "the stack in view, " << at;

@@ -112,3 +112,28 @@ TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 }
 
 } // namespace
+
+// A steady lift (the right button held, the mouse going up) carries the held
+// bouquet above the vase's mouth: once the lift had to hold up the whole hand
+// and the flowers, and it stalled at the body's middle.
+TEST_F(FrontHall, TheHandLiftsTheHeldBouquetToTheVasesMouth)
+{
+    PhysicsObject* bouquet = object("Bouquet");
+    ASSERT_TRUE(carryBodyTo(6.f, -8.2f));
+    raiseHand(30);
+    ASSERT_TRUE(grab(bouquet));
+    ASSERT_TRUE(carryBodyTo(-9.5f, 2.f));
+    float highest = 0.f;
+    rightButton(true);
+    for (int i = 0; i < 3 * 60; ++i) {
+        moveMouse(0, 10);
+        play();
+        highest = std::max(highest, bouquet->getAbsolutePosition().Y);
+    }
+    moveMouse(0, 0);
+    rightButton(false);
+    play();
+    EXPECT_TRUE(bouquet->m_isGrabbed);
+    const float mouth = where("Vase").Y + 0.5f;
+    EXPECT_GT(highest, mouth) << "the flowers stay below the vase";
+}

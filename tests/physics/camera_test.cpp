@@ -1,5 +1,6 @@
 // The player camera: following, turning by keys, wall avoidance, the arms
 // camera's look offset and the scripted static camera.
+#include <algorithm>
 #include <cmath>
 #include "PlayerFixture.h"
 
@@ -279,6 +280,45 @@ TEST_F(CameraTest, ArmsCameraSitsBehindTheTip)
     fake->target = vector3df(1, 1, 2);
     run(4.f);
     EXPECT_NEAR(camera->getPosition().Y, fake->armStart.Y + 1.f, 0.05f);
+}
+
+// The picture is drawn after the frame's physics has moved the hand on: the
+// camera must leave room for the hand's next step, however fast it goes.
+TEST_F(CameraTest, ArmsCameraKeepsAFastMovingHandInThePicture)
+{
+    struct Case {
+        const char* name;
+        vector3df velocity; // of the hand, units a second
+    };
+    const Case cases[] = {
+        {"lifted steadily", vector3df(0, 5, 0)},   {"lifted fast", vector3df(0, 12, 0)},
+        {"lifted as fast as it goes", vector3df(0, 20, 0)}, {"lowered fast", vector3df(0, -12, 0)},
+        {"swung sideways", vector3df(11, 0, 0)},   {"flung up and out", vector3df(-8, 12, 8)},
+    };
+    fake->mode = ITideBodyNode::MODE_ARMS;
+    for (const Case& c : cases) {
+        fake->target = vector3df(0, 4, 2);
+        camera->m_offset = camera->m_armsOffset;
+        run(4.f);
+        float worst[2] = {0.f, 0.f};
+        for (int i = 0; i < 40; ++i) {
+            camera->update(Dt);
+            fake->target += c.velocity * Dt;
+            const vector3df eye = camera->getPosition();
+            const vector3df ahead = (camera->m_camera->getTarget() - eye).normalize();
+            const vector3df right = vector3df(0, 1, 0).crossProduct(ahead).normalize();
+            const vector3df up = ahead.crossProduct(right);
+            const vector3df v = fake->target - eye;
+            const float depth = v.dotProduct(ahead);
+            ASSERT_GT(depth, 0.f) << c.name << ", step " << i;
+            worst[0] = std::max(worst[0], std::fabs(std::atan2(v.dotProduct(right), depth)) * core::RADTODEG);
+            worst[1] = std::max(worst[1], std::fabs(std::atan2(v.dotProduct(up), depth)) * core::RADTODEG);
+        }
+        // The view lets the hand get 24 degrees off its middle (half the view
+        // is 30 high, some 36 wide); the hand's own step must not add to that.
+        EXPECT_LT(worst[0], 25.f) << c.name << ": across";
+        EXPECT_LT(worst[1], 25.f) << c.name << ": up or down";
+    }
 }
 
 TEST_F(CameraTest, StaticCameraIgnoresTheBodyUntilMadeDynamic)
