@@ -27,13 +27,17 @@ static void armAgainstObject(ArmsContact& arms, NxActor* armActor, PhysicsObject
         object.onCollision(1, armActor->getLinearVelocity().magnitudeSquared());
         // A gamepad would rumble here when the object is not held; there is none.
     }
+    // The hand that holds an object touches it all the time: no bump to hear.
+    const bool held = object.m_isGrabbed;
     if (!arms.m_grabRequested) {
-        raiseSuspicion(game.m_player, object.getSuspAmount());
+        if (!held)
+            raiseSuspicion(game.m_player, object.getSuspAmount());
         return;
     }
     if (!object.m_isGrabable)
         return;
-    raiseSuspicion(arms.m_body, object.getSuspAmount());
+    if (!held)
+        raiseSuspicion(arms.m_body, object.getSuspAmount());
     for (NxU32 i = 0; i < pair.nbPoints; ++i)
         arms.m_contactPoint = pair.points[i];
     NxActor* target = arms.getRightArmTarget();
@@ -50,7 +54,9 @@ static void armAgainstObject(ArmsContact& arms, NxActor* armActor, PhysicsObject
 static void footAgainstObject(LegsContact& legs, NxActor* footActor, PhysicsObjectContact& object,
                               NxActor* objectActor, const NxContactPair& pair)
 {
-    raiseSuspicion(legs.m_body, object.getSuspAmount());
+    // What the body carries swings against its own feet: no bump either.
+    if (!object.m_isGrabbed)
+        raiseSuspicion(legs.m_body, object.getSuspAmount());
     legs.onCollisionSound();
     if (object.isStatic())
         return;

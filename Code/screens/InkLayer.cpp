@@ -30,7 +30,8 @@ void main()
 
 // The ink now: each blot's alpha is (gone step - now) * 5/255 of its cover, so the
 // alphas sum to red - now * green. Overlapping blots mix as if equally faded.
-const char* const CompositeFragment = R"(
+// Written into the ink picture, once per fade step.
+const char* const MixFragment = R"(
 uniform sampler2D layer;
 uniform float now;
 uniform vec3 ink;
@@ -42,6 +43,15 @@ void main()
     if (cover > 1.0)
         alpha = 1.0 - pow(max(1.0 - alpha / cover, 0.0), cover);
     gl_FragColor = vec4(ink, clamp(alpha, 0.0, 1.0));
+}
+)";
+
+// Every frame: the ink picture over the frame.
+const char* const CompositeFragment = R"(
+uniform sampler2D picture;
+void main()
+{
+    gl_FragColor = texture2D(picture, gl_TexCoord[0].st);
 }
 )";
 
@@ -96,6 +106,9 @@ void InkLayer::release()
     if (m_target && m_driver)
         m_driver->removeTexture(m_target);
     m_target = nullptr;
+    if (m_picture && m_driver)
+        m_driver->removeTexture(m_picture);
+    m_picture = nullptr;
     if (m_callback)
         m_callback->drop();
     m_callback = nullptr;
@@ -196,21 +209,25 @@ bool InkLayer::prepare()
         m_accumulateMaterial = gpu->addHighLevelShaderMaterial(PassVertex, "main", video::EVST_VS_1_1,
                                                                AccumulateFragment, "main", video::EPST_PS_1_1,
                                                                m_callback, video::EMT_ONETEXTURE_BLEND, 0);
+        m_mixMaterial = gpu->addHighLevelShaderMaterial(PassVertex, "main", video::EVST_VS_1_1, MixFragment, "main",
+                                                        video::EPST_PS_1_1, m_callback, video::EMT_SOLID, 1);
         m_compositeMaterial = gpu->addHighLevelShaderMaterial(PassVertex, "main", video::EVST_VS_1_1,
                                                               CompositeFragment, "main", video::EPST_PS_1_1,
-                                                              m_callback, video::EMT_ONETEXTURE_BLEND, 1);
-        if (m_accumulateMaterial < 0 || m_compositeMaterial < 0) {
+                                                              m_callback, video::EMT_ONETEXTURE_BLEND, 0);
+        if (m_accumulateMaterial < 0 || m_mixMaterial < 0 || m_compositeMaterial < 0) {
             m_failed = true;
             return false;
         }
     }
     if (m_target)
         m_driver->removeTexture(m_target);
+    if (m_picture)
+        m_driver->removeTexture(m_picture);
     m_target = m_driver->addRenderTargetTexture(screen, "#ink layer", video::ECF_G32R32F);
-    if (!m_target || m_target->getColorFormat() != video::ECF_G32R32F || m_target->getSize() != screen) {
-        if (m_target)
-            m_driver->removeTexture(m_target);
-        m_target = nullptr;
+    m_picture = m_driver->addRenderTargetTexture(screen, "#ink picture", video::ECF_A8R8G8B8);
+    if (!m_target || m_target->getColorFormat() != video::ECF_G32R32F || m_target->getSize() != screen ||
+        !m_picture || m_picture->getSize() != screen) {
+        release();
         m_failed = true;
         return false;
     }
@@ -383,13 +400,30 @@ bool InkLayer::draw()
         m_drawn = m_blots.size();
         m_driver->setRenderTarget(static_cast<video::ITexture*>(nullptr), false, false);
     }
-    if (m_tilesChanged)
+    if (m_tilesChanged) {
         buildTileQuads();
+        m_pictureStep = -1;
+    }
     if (!m_quadIndices.size())
         return true;
 
+    // The ink changes only with a fade step or a blot: the picture of it is mixed
+    // then, and a frame only lays it over.
+    if (m_pictureStep != m_step) {
+        m_driver->setRenderTarget(m_picture, false, false);
+        // Written as it is: a blended material would also test alpha and keep the
+        // old picture where the ink is gone.
+        video::SMaterial mix = passMaterial(m_mixMaterial, video::EBF_ONE, video::EBF_ZERO);
+        mix.BlendOperation = video::EBO_NONE;
+        mix.setTexture(0, m_target);
+        m_driver->setMaterial(mix);
+        m_driver->drawIndexedTriangleList(m_quadVertices.pointer(), m_quadVertices.size(), m_quadIndices.pointer(),
+                                          m_quadIndices.size() / 3);
+        m_driver->setRenderTarget(static_cast<video::ITexture*>(nullptr), false, false);
+        m_pictureStep = m_step;
+    }
     video::SMaterial m = passMaterial(m_compositeMaterial, video::EBF_SRC_ALPHA, video::EBF_ONE_MINUS_SRC_ALPHA);
-    m.setTexture(0, m_target);
+    m.setTexture(0, m_picture);
     m_driver->setMaterial(m);
     m_driver->drawIndexedTriangleList(m_quadVertices.pointer(), m_quadVertices.size(), m_quadIndices.pointer(),
                                       m_quadIndices.size() / 3);

@@ -4,7 +4,8 @@
 // 0.05 s), so the layer keeps two sums per pixel in a float render target: the
 // blot cover, and the cover weighted by the fade step at which the blot is gone.
 // The ink at any later step is the second sum minus that step times the first;
-// one pass over the inked part of the screen turns it into the picture. A blot
+// at each fade step one pass over the inked part of the screen mixes it into an
+// ink picture, which every frame lays over what it drew. A blot
 // costs one draw into the layer when it comes and one when it is gone. Where
 // blots overlap, the layer mixes them as equally faded ink: exact for blots of
 // one age, close for the others.
@@ -65,7 +66,10 @@ private:
     irr::video::IVideoDriver* m_driver;
     irr::video::ITexture* m_target = nullptr;
     irr::core::dimension2du m_targetSize{0, 0};
+    irr::video::ITexture* m_picture = nullptr; // the ink as last mixed, in the frame's colours
+    irr::s32 m_pictureStep = -1;                // the fade step it shows; -1 when out of date
     irr::s32 m_accumulateMaterial = -1;
+    irr::s32 m_mixMaterial = -1;
     irr::s32 m_compositeMaterial = -1;
     irr::video::IShaderConstantSetCallBack* m_callback = nullptr;
     bool m_failed = false;

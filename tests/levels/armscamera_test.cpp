@@ -134,16 +134,21 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
             // Probes within the ball's outline: pressed into a wall, one at its
             // edge lies inside the wall and meets the wall's own faces there.
             // Pressed in deeper, a probe past the wall's face is left out.
+            // The hand's middle itself can sit a hair inside a wall it presses
+            // on: it is looked for a little toward the body.
+            vector3df toBody = ToVector3df(torso()) - hand;
+            toBody.Y = 0.f;
+            const vector3df from = hand + (toBody.getLength() > 0.1f ? toBody.normalize() * 0.05f : vector3df());
             for (const vector3df& by : {vector3df(0, 0, 0), vector3df(0.25f, 0, 0), vector3df(-0.25f, 0, 0),
                                         vector3df(0, 0, 0.25f), vector3df(0, 0, -0.25f)})
-                if (staticBetween(hand, hand + by) == -1000.f)
-                    top = std::max(top, staticBetween(hand + by, hand + by + vector3df(0, 4.f, 0)));
+                if (staticBetween(from, from + by) == -1000.f)
+                    top = std::max(top, staticBetween(from + by, from + by + vector3df(0, 4.f, 0)));
             if (top > -1000.f) {
                 ASSERT_GT(eye.Y, top) << "over what the hand is under, " << at;
             } else {
                 // The hand is a ball: its middle or its top shows past an edge it grazes.
-                const bool hidden = staticBetween(hand, eye) > -1000.f &&
-                                    staticBetween(hand + vector3df(0, 0.2f, 0), eye) > -1000.f;
+                const bool hidden = staticBetween(from, eye) > -1000.f &&
+                                    staticBetween(from + vector3df(0, 0.2f, 0), eye) > -1000.f;
                 ASSERT_FALSE(hidden) << "nothing of the room hides the hand, " << at;
                 // Once the camera has caught up with a move, the hand shows.
                 if (i >= 20) {

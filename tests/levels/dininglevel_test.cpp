@@ -124,6 +124,28 @@ TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
     EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4Finale.irr"));
 }
 
+TEST_F(DiningRoom, APlateHeldStillRaisesNoSuspicion)
+{
+    // By hand the meter went from 5 to 45 while a plate was carried round the
+    // table; held still in the open, it rose by 3 every few seconds.
+    enter();
+    play(4 + 30);
+    PhysicsObject* plate = object("Plate south");
+    ASSERT_TRUE(carryBodyTo(-4.3f, 7.5f));
+    play(20);
+    ASSERT_TRUE(grab(plate));
+    ASSERT_TRUE(carryBodyTo(-8.f, 7.5f, 0.05f));
+    const float before = suspicion();
+    play(10 * 60);
+    mouseButton(irr::EMIE_MMOUSE_PRESSED_DOWN, irr::EMBSM_MIDDLE);
+    play();
+    mouseButton(irr::EMIE_MMOUSE_LEFT_UP, 0);
+    play(10 * 60);
+    EXPECT_EQ(ITideBodyNode::MODE_FEET, body()->getMode());
+    ASSERT_TRUE(plate->m_isGrabbed) << "held all the while";
+    EXPECT_EQ(suspicion(), before) << "in arms mode and then in feet mode";
+}
+
 TEST_F(DiningRoom, ContinuingLoadsTheSavedRoomAndSavesItAgain)
 {
     game.m_objectiveManager->getMajorObjective(0)->m_complete = true;

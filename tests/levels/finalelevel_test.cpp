@@ -115,17 +115,21 @@ TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 
 // A steady lift (the right button held, the mouse going up) carries the held
 // bouquet above the vase's mouth: once the lift had to hold up the whole hand
-// and the flowers, and it stalled at the body's middle.
-TEST_F(FrontHall, TheHandLiftsTheHeldBouquetToTheVasesMouth)
+// and the flowers, and it stalled at the body's middle. Let go there with a
+// click, the flowers drop into the vase and stay: once the mouth was narrower
+// than the bouquet carried on its side, and it fell off the rim to the floor.
+TEST_F(FrontHall, TheBouquetLiftedOverTheVaseAndLetGoStaysInIt)
 {
     PhysicsObject* bouquet = object("Bouquet");
     ASSERT_TRUE(carryBodyTo(6.f, -8.2f));
     raiseHand(30);
     ASSERT_TRUE(grab(bouquet));
-    ASSERT_TRUE(carryBodyTo(-9.5f, 2.f));
+    // Up to the hall table, then the hand lifted until the flowers clear the rim.
+    ASSERT_TRUE(carryBodyTo(-10.3f, 2.f));
+    const float rim = where("Vase").Y + 0.65f;
     float highest = 0.f;
     rightButton(true);
-    for (int i = 0; i < 3 * 60; ++i) {
+    for (int i = 0; i < 3 * 60 && bouquet->getAbsolutePosition().Y < rim + 2.f; ++i) {
         moveMouse(0, 10);
         play();
         highest = std::max(highest, bouquet->getAbsolutePosition().Y);
@@ -133,7 +137,41 @@ TEST_F(FrontHall, TheHandLiftsTheHeldBouquetToTheVasesMouth)
     moveMouse(0, 0);
     rightButton(false);
     play();
-    EXPECT_TRUE(bouquet->m_isGrabbed);
-    const float mouth = where("Vase").Y + 0.5f;
-    EXPECT_GT(highest, mouth) << "the flowers stay below the vase";
+    ASSERT_TRUE(bouquet->m_isGrabbed);
+    ASSERT_GT(highest, rim + 1.f) << "the flowers stay below the vase";
+    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(arms, nullptr);
+
+    // The player aims the flowers over the mouth (they hang a little off the
+    // hand), then holds still until they stop swinging.
+    for (int i = 0; i < 240; ++i) {
+        core::vector3df d = where("Vase") - bouquet->getAbsolutePosition();
+        d.Y = 0.f;
+        if (d.getLength() < 0.2f)
+            break;
+        const float ahead = d.dotProduct(ToVector3df(arms->m_forward)), side = d.dotProduct(ToVector3df(arms->m_side));
+        moveMouse(side > 0.15f ? -3 : side < -0.15f ? 3 : 0, ahead > 0.15f ? 3 : ahead < -0.15f ? -3 : 0);
+        play();
+    }
+    moveMouse(0, 0);
+    playUntil([&] { return bouquet->m_actor->getLinearVelocity().magnitude() < 0.3f; }, 3 * 60);
+    core::vector3df over = bouquet->getAbsolutePosition() - where("Vase");
+    over.Y = 0.f;
+    ASSERT_LT(over.getLength(), 0.8f) << "the flowers are not over the mouth";
+    ASSERT_GT(bouquet->getAbsolutePosition().Y, rim + 0.6f);
+
+    leftButton(true);
+    play();
+    leftButton(false);
+    play();
+    EXPECT_FALSE(bouquet->m_isGrabbed);
+    // In the urn below the rim, and still there seconds later.
+    for (int seconds : {3, 8}) {
+        play(seconds == 3 ? 3 * 60 : 5 * 60);
+        core::vector3df in = bouquet->getAbsolutePosition() - where("Vase");
+        EXPECT_LT(in.Y, 0.f) << "the flowers rest on the rim after " << seconds << " s";
+        in.Y = 0.f;
+        EXPECT_LT(in.getLength(), 0.9f) << "the flowers fell out of the vase after " << seconds << " s";
+    }
+    EXPECT_TRUE(challengeTicked("Flowers in the vase"));
 }

@@ -198,6 +198,35 @@ TEST_F(ContactCases, FootStrikes)
     EXPECT_EQ(legsBody.suspicion.calls, 4);
 }
 
+TEST_F(ContactCases, AHeldObjectTouchingTheBodyThatHoldsItIsNoBump)
+{
+    // Held still, the arm's segments and the feet touch what the hand holds
+    // all the time: counted, a plate held in the middle of the room filled the
+    // meter in a minute and a half.
+    object.m_isGrabable = true;
+    object.m_isGrabbed = true;
+    const struct {
+        const char* name;
+        bool grabbing;
+        bool foot;
+    } touches[] = {{"arm, button up", false, false}, {"arm, button down", true, false}, {"foot", false, true}};
+    for (const auto& t : touches) {
+        SCOPED_TRACE(t.name);
+        arms.m_grabRequested = t.grabbing;
+        const size_t sounds = object.sounds.size();
+        report(t.foot ? footActor : armActor, objectActor);
+        EXPECT_EQ(player.suspicion.calls + armsBody.suspicion.calls + legsBody.suspicion.calls, 0);
+        EXPECT_EQ(object.sounds.size(), sounds + 1) << "it still knocks";
+    }
+    // Let go, the same touches count again.
+    object.m_isGrabbed = false;
+    arms.m_grabRequested = false;
+    report(armActor, objectActor);
+    report(footActor, objectActor);
+    EXPECT_EQ(player.suspicion.calls, 1);
+    EXPECT_EQ(legsBody.suspicion.calls, 1);
+}
+
 TEST_F(ContactCases, HeavierObjectSoundsWhicheverComesFirst)
 {
     ObjectStandIn light, heavy;

@@ -508,20 +508,21 @@ void hallBench(ObjMesh& m)
 
 void tallVase(ObjMesh& m)
 {
-    // Open at its mouth, with a wall, so a bouquet's stems go in.
+    // A wide-mouthed urn: the bouquet is carried lying down, and its whole
+    // length (1.6) must drop through the mouth (2.4 across) from any side.
     m.group("vase", "ceramic_blue");
     m.lathe({0, 0, 0},
-            {{0, 0}, {0.45f, 0}, {0.6f, 1.1f}, {0.45f, 1.7f}, {0.37f, 1.7f}, {0.5f, 1.1f}, {0.37f, 0.1f}, {0, 0.1f}},
-            14, 1.f);
+            {{0, 0}, {0.7f, 0}, {1.1f, 0.6f}, {1.25f, 1.3f}, {1.2f, 1.3f}, {1.03f, 0.6f}, {0.62f, 0.1f}, {0, 0.1f}},
+            18, 1.f);
 }
 
 void bouquet(ObjMesh& m)
 {
     // Upright: stems and a round of blooms, a hull each.
     m.group("stems", "leaves");
-    m.lathe({0, 0, 0}, {{0, 0}, {0.18f, 0}, {0.28f, 1.4f}, {0, 1.4f}}, 8, 1.f);
+    m.lathe({0, 0, 0}, {{0, 0}, {0.15f, 0}, {0.22f, 0.9f}, {0, 0.9f}}, 8, 1.f);
     m.group("blooms", "flowers");
-    sphere(m, {0, 1.7f, 0}, 0.55f, 10, 0.8f);
+    sphere(m, {0, 1.15f, 0}, 0.45f, 10, 0.8f);
 }
 
 void slipper(ObjMesh& m)

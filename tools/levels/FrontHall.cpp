@@ -84,7 +84,7 @@ Scene frontHall()
     s.add(physicsObject(at("Vase", Vase, vaseAt), vase));
     Physics bouquet = goalBody("Bouquet", Bound::Convex, SoundMaterial::Soft, 0.6f);
     bouquet.gold = true;
-    s.add(physicsObject(at("Bouquet", Bouquet, {6, benchTop + 0.6f, -10.5f}, {0, 0, 90}), bouquet));
+    s.add(physicsObject(at("Bouquet", Bouquet, {6, benchTop + 0.5f, -10.5f}, {0, 0, 90}), bouquet));
     // The owner's slippers by the stairs.
     Physics slipper = goalBody("Slipper", Bound::Box, SoundMaterial::Soft, 0.3f);
     s.add(physicsObject(at("Left slipper", LeftSlipper, onTop("Slipper", 8.5f, 0, -3), {0, 20, 0}), slipper));
@@ -154,7 +154,9 @@ Scene frontHall()
     s.add(trigger(at("Welcome card", WelcomeCard, here), delayed(once(when(Condition::Immediately)), 1.f),
                   popup("The owners are on their way home! Last touches in the hall, then hide.",
                         std::string(Cards) + "HallIntro.png", 8.f)));
-    s.add(trigger(zone("Flowers in the vase", Flowers, {vaseAt.x, vaseAt.y + 0.5f, vaseAt.z}, {1.f, 1.4f, 1.f}),
+    // Inside the urn below its rim: a bouquet bouncing off the rim does not count.
+    const float vaseFloor = tableTop;
+    s.add(trigger(zone("Flowers in the vase", Flowers, {vaseAt.x, vaseFloor + 0.8f, vaseAt.z}, {1.3f, 0.7f, 1.3f}),
                   once(watching(Condition::ObjectInside, id(Bouquet))), challenge("Flowers in the vase")));
     s.add(trigger(at("Checkpoint: flowers", FlowersCheckpoint, here), once(after(id(Flowers))),
                   checkpoint(0, {-9, 1, 2})));
