@@ -315,13 +315,23 @@ void CameraManager::updateArmsCamera(float dt)
     const vector3df L = m_camera->getTarget();
     const vector3df T = m_followTarget->getTarget();
     m_target = T;
-    m_offset += (m_armsOffset - m_offset) * ease(1.f, dt);
+    // Close behind the hand, a held crate filled the view and hid where it was
+    // to go: holding something, the camera looks at the middle of hand and
+    // object, from farther back by the object's size.
+    vector3df F = T, wanted = m_armsOffset, held;
+    f32 ball = 0.f;
+    if (m_followTarget->getHeldBall(held, ball)) {
+        // Back rather than up: lifted over the head, it nears the rooms' tops.
+        F = (T + held) * 0.5f;
+        wanted += vector3df(2.f * ball, 0.5f * ball, -2.f * ball);
+    }
+    m_offset += (wanted - m_offset) * ease(1.f, dt);
     const vector3df A = m_followTarget->getArmStartPos();
 
     // A tip hanging more than 1 below the arm's start keeps the camera at the start's height.
-    f32 h = (T.Y - A.Y + 1.f >= 0.f) ? T.Y + m_offset.Y : A.Y + 1.f;
+    f32 h = (F.Y - A.Y + 1.f >= 0.f) ? F.Y + m_offset.Y : A.Y + 1.f;
 
-    vector3df D(T.X + m_forward.X * m_offset.X, h, T.Z + m_forward.Z * m_offset.Z);
+    vector3df D(F.X + m_forward.X * m_offset.X, h, F.Z + m_forward.Z * m_offset.Z);
     cameraCollisionArms(D);
     vector3df next = P + (D - P) * ease(5.f, dt);
     // Easing toward its goal, the camera must not cut through a wall's corner.
@@ -337,7 +347,7 @@ void CameraManager::updateArmsCamera(float dt)
     // Looking straight at a hand that hangs low showed only the floor at the
     // feet: the view tilts down at most so far, keeping the hand in its lower
     // part, so what the hand reaches for stays in view too.
-    const vector3df focus = T + m_armLookOffset;
+    const vector3df focus = F + m_armLookOffset;
     vector3df aim = focus;
     const vector3df toFocus = focus - next;
     const f32 across = vector3df(toFocus.X, 0, toFocus.Z).getLength();

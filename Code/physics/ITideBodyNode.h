@@ -28,6 +28,9 @@ public:
     virtual irr::core::vector3df getTarget() { return getAbsolutePosition(); }
     // World position of the right arm's first segment.
     virtual irr::core::vector3df getArmStartPos() { return getAbsolutePosition(); }
+    // The middle of what the right hand holds and the radius of a ball around
+    // it (its own box's, however it is turned); false when it holds nothing.
+    virtual bool getHeldBall(irr::core::vector3df& middle, irr::f32& radius) { return false; }
     // World position of right-arm segment (count - 1 - i).
     virtual irr::core::vector3df getArmSegPos(int i) { return getAbsolutePosition(); }
     // The body's suspicion meter; the contact report and trigger events raise it.

@@ -20,4 +20,6 @@ public:
     virtual void setCanGrab(bool allowed) = 0;
     // Lets go of whatever the right arm holds.
     virtual void forceReleaseRightArm() = 0;
+    // What the right hand holds (tied to it), or null.
+    virtual NxActor* getHeldActor() { return nullptr; }
 };

@@ -615,6 +615,11 @@ void TideArms::setCanGrab(bool allowed)
 
 NxActor* TideArms::getRightArmTarget() { return m_target ? m_target->m_actor : nullptr; }
 
+NxActor* TideArms::getHeldActor()
+{
+    return m_touchedActor && !m_grabJoints.empty() && m_touchedActor->isAlive() ? m_touchedActor : nullptr;
+}
+
 void TideArms::forceReleaseRightArm()
 {
     if (m_touchedActor)

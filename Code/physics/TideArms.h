@@ -82,6 +82,7 @@ public:
     NxVec3 getRightArmSegmentPosition(int i) override;
     void setCanGrab(bool allowed) override;
     void forceReleaseRightArm() override;
+    NxActor* getHeldActor() override;
 
     // ArmsContact
     NxActor* getRightArmTarget() override;

@@ -278,6 +278,20 @@ vector3df TideBody::getArmStartPos()
     return m_arms ? ToVector3df(m_arms->getRightArmStartPosition()) : getTarget();
 }
 
+bool TideBody::getHeldBall(vector3df& middle, f32& radius)
+{
+    NxActor* held = m_arms ? m_arms->getHeldActor() : nullptr;
+    auto* node = held ? static_cast<scene::ISceneNode*>(held->userData) : nullptr;
+    if (!node)
+        return false;
+    const core::aabbox3df& box = node->getBoundingBox();
+    const core::matrix4& toWorld = node->getAbsoluteTransformation();
+    middle = box.getCenter();
+    toWorld.transformVect(middle);
+    radius = 0.5f * (box.getExtent() * toWorld.getScale()).getLength();
+    return true;
+}
+
 vector3df TideBody::getArmSegPos(int i)
 {
     if (!m_arms)

@@ -54,6 +54,7 @@ public:
     irr::core::vector3df getForward() override;
     irr::core::vector3df getTarget() override;
     irr::core::vector3df getArmStartPos() override;
+    bool getHeldBall(irr::core::vector3df& middle, irr::f32& radius) override;
     irr::core::vector3df getArmSegPos(int i) override;
     ISuspicionMeter* getSuspicion() override;
     int getInkJetSubLevel() override { return m_inkJetSubLevel; }

@@ -176,6 +176,16 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
                 // camera), it hides what lies below ahead of it from anywhere
                 // behind it within the 10 high walls.
                 if (i == m.steps - 1) {
+                    // From close behind the hand a held crate took up most of
+                    // the view: its ball spans at most two thirds of the view's
+                    // 60 degrees.
+                    vector3df middle = o->getBoundingBox().getCenter();
+                    o->getAbsoluteTransformation().transformVect(middle);
+                    const float ball = 0.5f * o->getBoundingBox().getExtent().getLength();
+                    const float seenFrom = eye.getDistanceFrom(middle);
+                    ASSERT_GT(seenFrom, ball) << at;
+                    EXPECT_LT(2.f * std::asin(ball / seenFrom) * irr::core::RADTODEG, 40.f)
+                        << "the held crate leaves room around it in the view, " << at;
                     const vector3df goal = routes::tutorial::OnTheStack - vector3df(0, 1.f, 0);
                     const float overTheStack = o->getTransformedBoundingBox().MinEdge.Y - goal.Y;
                     if (overTheStack < o->getBoundingBox().getExtent().Y) {
@@ -214,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         Spot{"KidsRoomEastWallAtTheSide", "Content/Levels/L3KidsMain.irr", 16.5f, -13.5f, 0.7071f, 0.7071f, nullptr,
              nullptr},
         Spot{"TutorialCrateHeldByTheStack", routes::tutorial::Level, -6.f, -0.5f, 0, 1, "Crate alone",
+             nullptr},
+        // As players stand to lift it on: the stack a crate width beside the body.
+        Spot{"TutorialCrateHeldBesideTheStack", routes::tutorial::Level, -3.6f, 4.f, -1, 0, "Crate alone",
              nullptr}),
     [](const ::testing::TestParamInfo<Spot>& info) { return std::string(info.param.name); });
 
