@@ -240,7 +240,7 @@ Scene kitchen()
     // every two seconds.
     Trigger china;
     china.onBody = false;
-    s.add(trigger(zone("Rattling china", RattlingChina, {0.1f, 4.1f, -2.55f}, {3.4f, 1.f, 3.1f}), china,
+    s.add(trigger(zone("Rattling china", RattlingChina, {0.2f, 4.1f, -2.55f}, {3.2f, 1.f, 3.1f}), china,
                   addSuspicion(3, 2)));
     // By hand, a hand brought to the table low catches under its top and never
     // gets over the dish; lifted first, it comes down onto the bananas.
