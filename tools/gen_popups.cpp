@@ -163,6 +163,7 @@ int main(int argc, char** argv)
     ok = card(dir, "KitchenWindow.png", "Mind the window", 0xffb8433au, 1) && ok;
     ok = card(dir, "KitchenPantry.png", "The pantry", 0xff6a4a2au, 5) && ok;
     ok = card(dir, "KitchenKettle.png", "The kettle!", 0xffc8302au, 6) && ok;
+    ok = card(dir, "KitchenBananas.png", "Over the table", 0xff3b7ea1u, 4) && ok;
     ok = card(dir, "KitchenDone.png", "Dessert ready", 0xffd49a1fu, 3) && ok;
     // The living room.
     ok = card(dir, "LivingWelcome.png", "The suit", 0xff34363du, 7) && ok;

@@ -1028,6 +1028,10 @@ void TideArms::holdLevel(float dt)
     NxActor* held = m_touchedActor;
     if (!held || m_grabJoints.empty() || !held->isAlive() || dt <= 0.f)
         return;
+    // Solved for the time the world really advances: a slow frame steps it by
+    // at most its longest step, and a hold solved for the whole frame swung a
+    // carried doll about until she threw the body from the window.
+    dt = std::min(dt, PhysicsManager::LongestFrame);
     const NxVec3 up = held->getGlobalOrientationQuat().rot(m_heldUp);
     // The turn that would bring its up axis back up. The tilting spin is sprung
     // and damped; the turn about the upright only damped, as the grab joint's

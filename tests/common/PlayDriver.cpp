@@ -56,6 +56,8 @@ bool Driver::start(const Settings& settings)
         a->setAttribute("ScreenHeight", settings.height);
         a->setAttribute("Fullscreen", false);
         a->setAttribute("DisableShadows", !settings.shadows);
+        if (settings.shadowQuality > 0)
+            a->setAttribute("ShadowQuality", settings.shadowQuality);
         if (!config.save())
             return false;
     }

@@ -24,10 +24,15 @@ struct NxVec3;
 namespace play {
 
 struct Settings {
-    // The window; the rest of config.xml keeps the game's defaults.
+    // The window and the shadows; the rest of config.xml keeps the game's defaults.
     int width = 640;
     int height = 480;
     bool shadows = true;
+    // The shadow map's size (512, 1024 or 2048); 0 keeps the game's default
+    // (2048). At that size the software renderer spends about half of every
+    // frame clearing and filling the map: a play that looks at the bodies
+    // rather than the picture takes the smallest.
+    int shadowQuality = 512;
     // Single buffering lets a test read the drawn frame back (llvmpipe reads
     // a black front buffer otherwise).
     bool readablePixels = true;

@@ -194,26 +194,70 @@ protected:
         moveMouse(0, 0);
     }
     // A real grab: arms mode, the button held until the hand has the object.
+    // Where nothing glows the whole while, the object lies past the arm's reach:
+    // as a player would, the body steps a little closer and the hand tries again.
     bool grab(PhysicsObject* target, int limit = 240)
     {
         TideBody* b = body();
         if (!b || !target)
             return false;
+        for (int attempt = 0; attempt <= 6; ++attempt) {
+            if (attempt > 0 && !stepToward(target, 0.5f))
+                break;
+            // Aimed at, the object shows it (its glow, or the warning shade).
+            bool glowed = false;
+            armsMode();
+            auto* arms = dynamic_cast<TideArms*>(b->m_arms);
+            // Trying again, the hand comes up level with the object first: held
+            // below the edge of what it stands on, the hand cannot see it.
+            if (attempt > 0)
+                raiseHandTo(target->getAbsolutePosition().Y + 0.3f, 60);
+            bringHandOver(target, 1.2f, limit);
+            leftButton(true);
+            play();
+            // Held, the mouse lifts or lowers the hand to the object's height; near
+            // it the hand is pulled onto it and grabs on touch.
+            for (int i = 0; i < limit && !target->m_isGrabbed; ++i) {
+                const float dy = target->getAbsolutePosition().Y - b->m_arms->getRightArmTipPosition().y;
+                moveMouse(0, dy > 0.4f ? 3 : dy < -0.4f ? -3 : 0);
+                play();
+                glowed = glowed || (arms && arms->m_target == target);
+            }
+            moveMouse(0, 0);
+            leftButton(false);
+            play();
+            if (target->m_isGrabbed || glowed)
+                break;
+        }
+        return target->m_isGrabbed;
+    }
+    // The body carried `by` along the floor toward the object, unless it already
+    // stands close beside it. Answers whether it moved.
+    bool stepToward(PhysicsObject* target, float by)
+    {
+        const NxVec3 at = torso();
+        NxVec3 d = ToNxVec3(target->getAbsolutePosition()) - at;
+        d.y = 0.f;
+        if (d.magnitude() < 1.5f)
+            return false;
+        d.normalize();
+        carryBodyTo(at.x + d.x * by, at.z + d.z * by, 0.05f, 30);
+        play(10);
+        return true;
+    }
+    // The right button held and the mouse pushed up the screen until the hand
+    // is up at `height`, or `limit` steps have passed.
+    void raiseHandTo(float height, int limit)
+    {
         armsMode();
-        bringHandOver(target, 1.2f, limit);
-        leftButton(true);
-        play();
-        // Held, the mouse lifts or lowers the hand to the object's height; near
-        // it the hand is pulled onto it and grabs on touch.
-        for (int i = 0; i < limit && !target->m_isGrabbed; ++i) {
-            const float dy = target->getAbsolutePosition().Y - b->m_arms->getRightArmTipPosition().y;
-            moveMouse(0, dy > 0.4f ? 3 : dy < -0.4f ? -3 : 0);
+        rightButton(true);
+        for (int i = 0; i < limit && body()->m_arms->getRightArmTipPosition().y < height; ++i) {
+            moveMouse(0, 3);
             play();
         }
         moveMouse(0, 0);
-        leftButton(false);
+        rightButton(false);
         play();
-        return target->m_isGrabbed;
     }
     void armsMode()
     {

@@ -134,11 +134,20 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
             // Probes within the ball's outline: pressed into a wall, one at its
             // edge lies inside the wall and meets the wall's own faces there.
             // Pressed in deeper, a probe past the wall's face is left out.
-            // The hand's middle itself can sit a hair inside a wall it presses
-            // on: it is looked for a little toward the body.
+            // The hand's middle itself can sit inside a wall it presses on (by
+            // some hundredths): it is looked for a little toward the body, and
+            // in front of the wall's face when the face lies between.
             vector3df toBody = ToVector3df(torso()) - hand;
             toBody.Y = 0.f;
-            const vector3df from = hand + (toBody.getLength() > 0.1f ? toBody.normalize() * 0.05f : vector3df());
+            vector3df from = hand + (toBody.getLength() > 0.1f ? toBody.normalize() * 0.05f : vector3df());
+            if (toBody.getLength() > 0.1f) {
+                const vector3df out = toBody.normalize();
+                NxRaycastHit face;
+                NxScene* scene = game.m_physicsManager->m_pScene;
+                if (scene->raycastClosestShape(NxRay(ToNxVec3(hand + out * 0.3f), ToNxVec3(-out)), NX_ALL_SHAPES,
+                                               face, 1, 0.3f))
+                    from = ToVector3df(face.worldImpact) + out * 0.05f;
+            }
             for (const vector3df& by : {vector3df(0, 0, 0), vector3df(0.25f, 0, 0), vector3df(-0.25f, 0, 0),
                                         vector3df(0, 0, 0.25f), vector3df(0, 0, -0.25f)})
                 if (staticBetween(from, from + by) == -1000.f)

@@ -22,16 +22,28 @@ protected:
         ASSERT_NE(lm->m_levelInfo, nullptr);
         ASSERT_NE(body(), nullptr);
     }
+    // From the start round the west end of the table (the body is too tall to
+    // pass beneath its top) to the trolley's south side.
+    bool walkToTrolley(float x, float z)
+    {
+        return carryBodyTo(WestEnd.X, WestEnd.Y) && carryBodyTo(x, z);
+    }
+    const core::vector2df WestEnd{-12.f, 7.5f};
     // Where a thing settles on the table: its marker node.
     core::vector3df mark(const char* thing) { return where((std::string(thing) + " place").c_str()); }
     bool settled(const char* thing)
     {
         return object(thing)->getAbsolutePosition().getDistanceFrom(mark(thing)) < 0.4f;
     }
-    // Sets a thing down on its place through the physics scene.
-    void setDown(const char* thing)
+    // Sets a thing down on its place through the physics scene, standing as it
+    // stood at the start: one knocked over on the way is stood up by the hand
+    // that sets it down.
+    void setDown(const char* thing) { standAt(object(thing), mark(thing) + core::vector3df(0, 0.15f, 0)); }
+    void standAt(PhysicsObject* thing, const core::vector3df& at)
     {
-        place(object(thing), mark(thing) + core::vector3df(0, 0.15f, 0), 60);
+        ASSERT_NE(thing, nullptr);
+        thing->m_actor->setGlobalOrientation(NxMat33(PhysicsManager::irrRotToNxQuat(thing->m_spawnRotation)));
+        place(thing, at, 60);
     }
     // The held thing lowered gently onto its place: the arm lets go of it there.
     bool setDownHeld(PhysicsObject* thing, const core::vector3df& at)
@@ -44,7 +56,7 @@ protected:
         }
         if (thing->m_isGrabbed)
             return false;
-        place(thing, at, 60);
+        standAt(thing, at);
         return true;
     }
 };
@@ -73,7 +85,7 @@ TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
 
     // A glass taken from the sideboard by the arm, carried to its coaster and set down.
     PhysicsObject* glass = object("Glass south");
-    ASSERT_TRUE(carryBodyTo(0.f, 7.f));
+    ASSERT_TRUE(walkToTrolley(0.f, 7.f));
     play(20);
     ASSERT_TRUE(grab(glass));
     play(2);
@@ -82,7 +94,9 @@ TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
     // back or lifted beside it, the swinging glass tips that one off the trolley.
     ASSERT_TRUE(carryBodyTo(-2.5f, 7.f, 0.05f));
     raiseHand(20);
-    ASSERT_TRUE(carryBodyTo(-1.0f, -2.6f, 0.05f));
+    // Back round the west end, clear of the chair there.
+    for (const auto& at : {WestEnd, core::vector2df(WestEnd.X, -4.f), core::vector2df(-1.f, -4.f), core::vector2df(-1.f, -2.6f)})
+        ASSERT_TRUE(carryBodyTo(at.X, at.Y, 0.05f)) << "on the way to " << at.X << ", " << at.Y;
     ASSERT_TRUE(glass->m_isGrabbed) << "held all the way round the table";
     EXPECT_TRUE(setDownHeld(glass, mark("Glass south") + core::vector3df(0, 0.15f, 0)))
         << "set down on its coaster, the arm lets go";
@@ -131,7 +145,7 @@ TEST_F(DiningRoom, APlateHeldStillRaisesNoSuspicion)
     enter();
     play(4 + 30);
     PhysicsObject* plate = object("Plate south");
-    ASSERT_TRUE(carryBodyTo(-4.3f, 7.5f));
+    ASSERT_TRUE(walkToTrolley(-4.3f, 7.5f));
     play(20);
     ASSERT_TRUE(grab(plate));
     ASSERT_TRUE(carryBodyTo(-8.f, 7.5f, 0.05f));

@@ -118,8 +118,12 @@ TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 // and the flowers, and it stalled at the body's middle. Let go there with a
 // click, the flowers drop into the vase and stay: once the mouth was narrower
 // than the bouquet carried on its side, and it fell off the rim to the floor.
-TEST_F(FrontHall, TheBouquetLiftedOverTheVaseAndLetGoStaysInIt)
+// Let go off the middle toward any side, they drop in all the same.
+class FrontHallDrop : public FrontHall, public ::testing::WithParamInterface<core::vector2df> {};
+
+TEST_P(FrontHallDrop, TheBouquetLiftedOverTheVaseAndLetGoStaysInIt)
 {
+    const core::vector3df aim = where("Vase") + core::vector3df(GetParam().X, 0, GetParam().Y);
     PhysicsObject* bouquet = object("Bouquet");
     ASSERT_TRUE(carryBodyTo(6.f, -8.2f));
     raiseHand(30);
@@ -145,7 +149,7 @@ TEST_F(FrontHall, TheBouquetLiftedOverTheVaseAndLetGoStaysInIt)
     // The player aims the flowers over the mouth (they hang a little off the
     // hand), then holds still until they stop swinging.
     for (int i = 0; i < 240; ++i) {
-        core::vector3df d = where("Vase") - bouquet->getAbsolutePosition();
+        core::vector3df d = aim - bouquet->getAbsolutePosition();
         d.Y = 0.f;
         if (d.getLength() < 0.2f)
             break;
@@ -165,13 +169,19 @@ TEST_F(FrontHall, TheBouquetLiftedOverTheVaseAndLetGoStaysInIt)
     leftButton(false);
     play();
     EXPECT_FALSE(bouquet->m_isGrabbed);
-    // In the urn below the rim, and still there seconds later.
+    // In the urn below the rim, and still there seconds later. Longer than the
+    // urn is deep, the flowers may stand in it, on their stems or their blooms:
+    // their middle is then still well below the rim, and lying across it not.
     for (int seconds : {3, 8}) {
         play(seconds == 3 ? 3 * 60 : 5 * 60);
         core::vector3df in = bouquet->getAbsolutePosition() - where("Vase");
-        EXPECT_LT(in.Y, 0.f) << "the flowers rest on the rim after " << seconds << " s";
+        EXPECT_LT(bouquet->getAbsolutePosition().Y, rim - 0.3f) << "the flowers rest on the rim after " << seconds << " s";
         in.Y = 0.f;
         EXPECT_LT(in.getLength(), 0.9f) << "the flowers fell out of the vase after " << seconds << " s";
     }
     EXPECT_TRUE(challengeTicked("Flowers in the vase"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Aim, FrontHallDrop,
+                         ::testing::Values(core::vector2df(0, 0), core::vector2df(0.4f, 0), core::vector2df(-0.4f, 0),
+                                           core::vector2df(0, 0.4f), core::vector2df(0, -0.4f)));

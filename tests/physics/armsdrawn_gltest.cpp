@@ -114,7 +114,10 @@ TEST(ArmsDrawn, TheArmMeshesAreDrawnAlongTheirCapsulesAndTheHeldCrateAtTheHand)
 {
     const play::TutorialRoute route;
     play::Driver d;
-    ASSERT_TRUE(d.start());
+    // The pixels are looked at: drawn as the game draws them by default.
+    play::Settings settings;
+    settings.shadowQuality = 0;
+    ASSERT_TRUE(d.start(settings));
     ASSERT_TRUE(play::enterTutorialAtTheCrate(d, route));
     play::Moves m(d);
     d.step(60);

@@ -42,6 +42,7 @@ enum Triggers {
     PantryMusic,
     KitchenMusic,
     SugarNormal,
+    BananasCard,
 };
 enum Emitters { Steam = 201, PantryDust };
 
@@ -120,8 +121,9 @@ Scene kitchen()
     s.add(physicsObject(at("Sugar", Sugar, onTop("SugarJar", 24.2f, ShelfMiddle, 8)), sugar));
 
     // ---- the stove, the kettle and the radio
+    // Lifting it off is the task, so the hand's touches cost nothing: its whistle
+    // is what gives Tidelin away.
     Physics kettle = goalBody("Kettle", Bound::Convex, SoundMaterial::Metal, 2.f);
-    kettle.suspicion = 3.f;
     const Vec3 kettleAt = onTop("Kettle", 8, Worktop, 9.75f);
     s.add(physicsObject(at("Kettle", Kettle, kettleAt), kettle));
     Physics radio = looseBody("Radio", Bound::Box, SoundMaterial::Plastic, 3.f, 4.f);
@@ -217,7 +219,8 @@ Scene kitchen()
     welcome.delay = 1.f;
     welcome.onceMetAlwaysMet = true;
     s.add(trigger(at("Welcome card", WelcomeCard, info.spawn), welcome,
-                  popup("The banana cream dessert: bananas, cream and sugar, all by the big bowl on the counter.",
+                  popup("The banana cream dessert: bananas, cream and sugar, all by the big bowl on the counter. "
+                        "The kettle is whistling: lift it off the stove soon.",
                         "Content/Screens/Popups/KitchenWelcome.png", 8)));
     addWindowInSight(s, WindowWatch, WindowCard, {-8, 4, 8.5f}, {6, 8, 7},
                      "Not in front of the window: the neighbours are watching!",
@@ -232,10 +235,21 @@ Scene kitchen()
     s.add(trigger(zone("Kettle card", KettleCard, {8, 3, 6}, {7, 6, 5}), nearKettle,
                   popup("The kettle is whistling! Lift it off the stove before the neighbours hear.",
                         "Content/Screens/Popups/KitchenKettle.png", 6)));
+    // A hand among the china over the table top, not an arm that only passes the
+    // table's end: by hand, walking round the east end to the counter rattled it
+    // every two seconds.
     Trigger china;
     china.onBody = false;
-    s.add(trigger(zone("Rattling china", RattlingChina, {0.7f, 4.2f, -2.6f}, {4.2f, 1.6f, 3.2f}), china,
+    s.add(trigger(zone("Rattling china", RattlingChina, {0.2f, 4.1f, -2.55f}, {3.2f, 1.f, 3.1f}), china,
                   addSuspicion(3, 2)));
+    // By hand, a hand brought to the table low catches under its top and never
+    // gets over the dish; lifted first, it comes down onto the bananas.
+    Trigger atTheTable = nearPantry;
+    atTheTable.onceMetAlwaysMet = true;
+    s.add(trigger(zone("Bananas card", BananasCard, {-4, 3, -2}, {8, 6, 9}), atTheTable,
+                  popup("Lift your hand above the table top first (right button, mouse up), then bring it over "
+                        "the bananas and hold the left button.",
+                        "Content/Screens/Popups/KitchenBananas.png", 8)));
 
     Trigger after;
     after.condition = Condition::Immediately;
