@@ -211,7 +211,7 @@ protected:
             // Trying again, the hand comes up level with the object first: held
             // below the edge of what it stands on, the hand cannot see it.
             if (attempt > 0)
-                raiseHandTo(target->getAbsolutePosition().Y + 0.3f, 60);
+                raiseHand(60, 3, target->getAbsolutePosition().Y + 0.3f);
             bringHandOver(target, 1.2f, limit);
             leftButton(true);
             play();
@@ -245,20 +245,6 @@ protected:
         play(10);
         return true;
     }
-    // The right button held and the mouse pushed up the screen until the hand
-    // is up at `height`, or `limit` steps have passed.
-    void raiseHandTo(float height, int limit)
-    {
-        armsMode();
-        rightButton(true);
-        for (int i = 0; i < limit && body()->m_arms->getRightArmTipPosition().y < height; ++i) {
-            moveMouse(0, 3);
-            play();
-        }
-        moveMouse(0, 0);
-        rightButton(false);
-        play();
-    }
     void armsMode()
     {
         TideBody* b = body();
@@ -269,12 +255,13 @@ protected:
         play(10);
     }
     // The right button held and the mouse pushed up the screen: the hand rises,
-    // as a player lifts it over an edge or clear of what stands beside.
-    void raiseHand(int steps, int pixels = 10)
+    // as a player lifts it over an edge or clear of what stands beside, for
+    // `steps` steps or until the hand's tip is up at `upTo`.
+    void raiseHand(int steps, int pixels = 10, float upTo = 1e9f)
     {
         armsMode();
         rightButton(true);
-        for (int i = 0; i < steps; ++i) {
+        for (int i = 0; i < steps && body()->m_arms->getRightArmTipPosition().y < upTo; ++i) {
             moveMouse(0, pixels);
             play();
         }

@@ -31,6 +31,9 @@ protected:
     {
         LevelTest::SetUp();
         ASSERT_TRUE(Game::enterWorkFolder(device->getFileSystem(), true));
+        // The game folder is the player's: a level that saves on entering
+        // writes to the test's own folder, not over the player's save.
+        game.m_levelManager->m_saveFilePath = folder.file("TidelinSave.irr").c_str();
         timer.reset(new Timer(nullptr, 0.f, L"test"));
         timer->m_deltaTime = Dt;
         // Some time has passed since the program started, as it has when a level is played.

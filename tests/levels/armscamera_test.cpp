@@ -139,9 +139,10 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
             // in front of the wall's face when the face lies between.
             vector3df toBody = ToVector3df(torso()) - hand;
             toBody.Y = 0.f;
-            vector3df from = hand + (toBody.getLength() > 0.1f ? toBody.normalize() * 0.05f : vector3df());
+            vector3df from = hand;
             if (toBody.getLength() > 0.1f) {
                 const vector3df out = toBody.normalize();
+                from = hand + out * 0.05f;
                 NxRaycastHit face;
                 NxScene* scene = game.m_physicsManager->m_pScene;
                 if (scene->raycastClosestShape(NxRay(ToNxVec3(hand + out * 0.3f), ToNxVec3(-out)), NX_ALL_SHAPES,

@@ -83,7 +83,7 @@ TEST_F(KitchenPlay, TheKettleLiftedOffTheStoveStopsSteamingAndWhistling)
     EXPECT_FALSE(trigger(KettleOnHeat)->m_condMet);
     EXPECT_EQ(steam->m_emitter->getMaxParticlesPerSecond(), 0u);
     const float after = suspicion();
-    step(9 * 60);
+    step(16 * 60); // as long as it took to be heard above
     EXPECT_EQ(suspicion(), after); // quiet now
 }
 
