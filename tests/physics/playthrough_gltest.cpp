@@ -83,14 +83,24 @@ TEST(Playthrough, TheTutorialIsFinishedWithTheMouseAndKeyboardAlone)
     // Put it on top.
     ASSERT_TRUE(m.enterArmsMode());
     ASSERT_EQ(m.heldObject(), crate);
-    m.handTo(m.torso() + flat(stack - m.torso()).normalize() * 1.2f, 0.5f); // bring it close first
+    // Up first: carried in feet mode the crate hangs low, and brought toward
+    // the stack along the floor it caught on the stack's foot.
     m.handToHeight(route.liftTo + 0.5f, play::RIGHT);
     d.release(play::RIGHT);
     const float stackTop = d.object(route.stackTop)->m_meshNode->getTransformedBoundingBox().MaxEdge.Y;
     EXPECT_GT(crate->m_meshNode->getTransformedBoundingBox().MinEdge.Y, stackTop - 0.5f)
         << "the right button lifts it too, up to about the stack's top";
     m.handSpeed = 6;
-    EXPECT_TRUE(m.heldTo(stack, 0.3f)) << "the crate hangs over the stack";
+    // Lifted, it swings from the hand: a player lets it settle, moves it over
+    // the stack, lets it settle again and looks; so does this.
+    bool over = false;
+    for (int tries = 0; tries < 4 && !over; ++tries) {
+        m.waitForStillness();
+        m.heldTo(stack, 0.3f);
+        m.waitForStillness();
+        over = flat(m.held() - stack).getLength() < 0.4f;
+    }
+    EXPECT_TRUE(over) << "the crate hangs over the stack";
     // Players saw it hang tilted and swinging here, and come off the stack once let go.
     float worstTilt = 0.f, fastest = 0.f;
     for (int i = 0; i < 60; ++i) {

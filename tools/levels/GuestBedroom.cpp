@@ -69,6 +69,10 @@ Scene guestBedroom()
 
     LevelInfo info;
     info.spawn = {0, 1, -14};
+    // Light from almost straight above: a crate held over the stack throws its
+    // shadow on the stack's top, the one way to see it is over and not before it.
+    info.shadowLightPosition = {14, 400, 24};
+    info.shadowLightTarget = {-6, 0, 4};
     info.objectives = {
         {"Stack the crates", "Lift the lone crate onto the stack of crates."},
         {"Quietly", "Knock nothing over: the neighbours are listening."},
@@ -193,7 +197,10 @@ Scene guestBedroom()
     out.startExpression = std::to_string(CratesStacked);
     out.delay = 0.5f;
     out.resetTimerIfUnmet = true;
-    s.add(trigger(at("North door", NorthDoor, {0, 2, 18.5f}), out,
+    // The doorway from the floor to the door's top: a box of 1 at knee height
+    // lay under the torso, so a body walking into the door stood there and
+    // only a swinging arm or a foot now and then could end the level.
+    s.add(trigger(zone("North door", NorthDoor, {0, 2.5f, 18.5f}, {3, 5, 2}), out,
                   endLevel(info.nextLevel, info.videoFile, info.videoClip)));
 
     // ---- the window, the music and the things on the nightstand
