@@ -163,6 +163,29 @@ TEST_F(DiningRoom, APlateHeldStillRaisesNoSuspicion)
     EXPECT_EQ(suspicion(), before) << "in arms mode and then in feet mode";
 }
 
+// "Quietly" goes with a set table: by hand it was ticked as the room opened,
+// before anything was set.
+
+class DiningQuietly : public DiningRoom, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(DiningQuietly, IsTickedOnlyForATableSetBelowThirty)
+{
+    enter();
+    play(4 + 30);
+    EXPECT_FALSE(challengeTicked("Quietly")) << "nothing is set yet";
+    body()->m_suspicion->m_level = GetParam().suspicion;
+    for (const char* thing : {"Plate south", "Plate north", "Glass south", "Glass north", "Candlestick"})
+        setDown(thing);
+    play(10);
+    EXPECT_FALSE(challengeTicked("Quietly")) << "the newspaper is still on the table";
+    place(object("Newspaper"), core::vector3df(-12.f, 1.f, 8.f));
+    play(10);
+    ASSERT_TRUE(majorComplete(3));
+    EXPECT_EQ(GetParam().quiet, challengeTicked("Quietly"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SetTable, DiningQuietly, ::testing::Values(QuietCase{0.f, true}, QuietCase{40.f, false}));
+
 // By hand every thing on the trolley turned red for good once the body came
 // near (a thing with a suspicion amount never shows the green glow), so
 // nothing told which one the left button would take.

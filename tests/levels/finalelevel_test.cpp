@@ -94,6 +94,27 @@ TEST_F(FrontHall, TheCupboardIsNoHidingPlaceUntilTheHallIsReady)
     EXPECT_FALSE(lm->m_fadingOut);
 }
 
+// "Not a sound" is for hiding quietly: by hand it was ticked as the hall
+// opened.
+class FrontHallQuiet : public FrontHall, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(FrontHallQuiet, NotASoundIsTickedOnlyOnceHiddenBelowTwentyFive)
+{
+    play(30);
+    EXPECT_FALSE(challengeTicked("Not a sound")) << "not hidden yet";
+    lastTouches();
+    play(3);
+    EXPECT_FALSE(challengeTicked("Not a sound")) << "ready, but not hidden yet";
+    body()->m_suspicion->m_level = GetParam().suspicion;
+    ASSERT_TRUE(carryBodyTo(9.f, 8.3f));
+    ASSERT_TRUE(carryBodyTo(12.4f, 8.3f, 0.05f));
+    play(3);
+    ASSERT_TRUE(challengeTicked("Hide!"));
+    EXPECT_EQ(GetParam().quiet, challengeTicked("Not a sound"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hidden, FrontHallQuiet, ::testing::Values(QuietCase{0.f, true}, QuietCase{30.f, false}));
+
 TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 {
     // The same warning and arrival on a shorter clock than a player's ten minutes.

@@ -244,7 +244,10 @@ Scene diningRoom()
     s.add(trigger(zone("Table cleared", TableCleared, {0, tableTop + 0.6f, 2}, {14.2f, 1.2f, 7.2f}),
                   once(watching(Condition::ObjectOutside, id(Newspaper))), challenge("Clear the table")));
     const std::string all = id(PlatesSet) + " && " + id(GlassesSet) + " && " + id(CandleLit) + " && " + id(TableCleared);
-    Trigger quietly = once(after(all));
+    // A start on the suspicion takes the place of a start expression: the set
+    // table is the condition, or "Quietly" is ticked as the room opens.
+    Trigger quietly = once(when(Condition::MajorObjectiveComplete));
+    quietly.majorObjective = "Dining";
     quietly.startOnSuspicion = true;
     quietly.suspicionGreater = false;
     quietly.suspicionAmount = 30.f;

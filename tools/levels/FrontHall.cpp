@@ -16,7 +16,7 @@ enum {
     Vase = 1, Bouquet, LeftSlipper, RightSlipper, UmbrellaStand, CoatStand, Headlights = 10,
     PorchLight = 200,
     WelcomeCard = 100, Flowers, Slippers, Switch, MusicReady, HideCard, NotReadyCard, FlowersCheckpoint, BouquetNormal,
-    Hidden = 110, Arrive, WatchDoor, HeadlightsCross, KeysTurn, QuietToTheEnd, ComeHome,
+    Hidden = 110, Arrive, WatchDoor, HeadlightsCross, KeysTurn, QuietToTheEnd, ComeHome, HiddenCheckpoint,
     Warn = 120, MusicHurry, Caught, SeeYou, CaughtCard, GameOver,
     WindowWatch = 130, Warning, MusicHall
 };
@@ -197,7 +197,13 @@ Scene frontHall()
     s.add(trigger(at("Headlights cross", HeadlightsCross, here), once(after(id(Hidden))),
                   animateStraight(Headlights, glowFrom, glowTo, 2500, false)));
     s.add(trigger(at("Keys turn", KeysTurn, here), delayed(once(after(id(Hidden))), 3.f), musicArea(4.f)));
-    Trigger quiet = once(after(id(Hidden)));
+    // Hidden records a checkpoint in the cupboard: a start on the suspicion
+    // takes the place of a start expression, so reaching it is the condition
+    // (else "Not a sound" is ticked as the hall opens).
+    s.add(trigger(at("Checkpoint: hidden", HiddenCheckpoint, here), once(after(id(Hidden))),
+                  checkpoint(1, {cupboard.x + 0.5f, 1, cupboard.z})));
+    Trigger quiet = once(when(Condition::CheckPointReached));
+    quiet.checkPoint = 1;
     quiet.startOnSuspicion = true;
     quiet.suspicionGreater = false;
     quiet.suspicionAmount = 25.f;
