@@ -85,10 +85,14 @@ Scene frontHall()
     Physics bouquet = goalBody("Bouquet", Bound::Convex, SoundMaterial::Soft, 0.6f);
     bouquet.gold = true;
     s.add(physicsObject(at("Bouquet", Bouquet, {6, benchTop + 0.5f, -10.5f}, {0, 0, 90}), bouquet));
-    // The owner's slippers by the stairs.
+    // The owner's slippers on the shoe rack by the stairs: on the floor they
+    // lay farther below the shoulder than the arm reaches.
+    const Vec3 rack = onTop("MagazineRack", 8.3f, 0, -2.6f);
+    s.add(physicsObject(at("Shoe rack", -1, rack), staticBody("MagazineRack", Bound::Box, SoundMaterial::Wood)));
+    const float rackTop = size("MagazineRack").y;
     Physics slipper = goalBody("Slipper", Bound::Box, SoundMaterial::Soft, 0.3f);
-    s.add(physicsObject(at("Left slipper", LeftSlipper, onTop("Slipper", 8.5f, 0, -3), {0, 20, 0}), slipper));
-    s.add(physicsObject(at("Right slipper", RightSlipper, onTop("Slipper", 9.3f, 0, -2.2f), {0, -10, 0}), slipper));
+    s.add(physicsObject(at("Left slipper", LeftSlipper, onTop("Slipper", 7.8f, rackTop, -2.6f), {0, 8, 0}), slipper));
+    s.add(physicsObject(at("Right slipper", RightSlipper, onTop("Slipper", 8.8f, rackTop, -2.6f), {0, -5, 0}), slipper));
     // The umbrella stand rattles when knocked.
     Physics stand = looseBody("UmbrellaStand", Bound::Cylinder, SoundMaterial::Metal, 3.f, 6.f);
     stand.radius = 0.5f;
