@@ -73,8 +73,8 @@ TEST_F(LevelManagerTest, LoadsTheLevelAndSpawnsAtTheLevelInfo)
 
     ASSERT_EQ(game.m_effectHandler->m_shadowLights.size(), 1u);
     const SShadowLight& light = game.m_effectHandler->m_shadowLights[0];
-    EXPECT_EQ(light.m_position, core::vector3df(100, 400, 0));
-    EXPECT_EQ(light.m_target, core::vector3df(0, 0, 0));
+    EXPECT_EQ(light.m_position, core::vector3df(14, 400, 24));
+    EXPECT_EQ(light.m_target, core::vector3df(-6, 0, 4));
     EXPECT_NEAR(light.m_projectionMatrix[0], 0.0266492f, 1e-6f);
     EXPECT_NEAR(light.m_projectionMatrix[5], 0.0266492f, 1e-6f);
     EXPECT_NEAR(light.m_projectionMatrix[10], 0.008f, 1e-7f);
