@@ -22,9 +22,18 @@
 
 #include <cmath>
 #include <string>
+#include <ostream>
 #include <vector>
 
 namespace leveltest {
+
+// A row of a "done quietly" table: the suspicion made by the time the room's
+// goal is met, and whether that still counts as quiet.
+struct QuietCase {
+    float suspicion;
+    bool quiet;
+};
+inline void PrintTo(const QuietCase& c, std::ostream* os) { *os << "suspicion " << c.suspicion; }
 
 inline irr::u32 s_houseClockMs = 1000;
 inline irr::u32 houseClock() { return s_houseClockMs; }

@@ -4,7 +4,10 @@
 // leads on; continuing from the save brings the room back as it was saved.
 #include "HouseFixture.h"
 
+#include <algorithm>
+
 #include "levels/VideoObject.h"
+#include "render/ShaderManager.h"
 #include "shell/video/CVideoMaster.h"
 
 using namespace irr;
@@ -159,6 +162,84 @@ TEST_F(DiningRoom, APlateHeldStillRaisesNoSuspicion)
     ASSERT_TRUE(plate->m_isGrabbed) << "held all the while";
     EXPECT_EQ(suspicion(), before) << "in arms mode and then in feet mode";
 }
+
+// "Quietly" goes with a set table: by hand it was ticked as the room opened,
+// before anything was set.
+
+class DiningQuietly : public DiningRoom, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(DiningQuietly, IsTickedOnlyForATableSetBelowThirty)
+{
+    enter();
+    play(4 + 30);
+    EXPECT_FALSE(challengeTicked("Quietly")) << "nothing is set yet";
+    body()->m_suspicion->m_level = GetParam().suspicion;
+    for (const char* thing : {"Plate south", "Plate north", "Glass south", "Glass north", "Candlestick"})
+        setDown(thing);
+    play(10);
+    EXPECT_FALSE(challengeTicked("Quietly")) << "the newspaper is still on the table";
+    place(object("Newspaper"), core::vector3df(-12.f, 1.f, 8.f));
+    play(10);
+    ASSERT_TRUE(majorComplete(3));
+    EXPECT_EQ(GetParam().quiet, challengeTicked("Quietly"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SetTable, DiningQuietly, ::testing::Values(QuietCase{0.f, true}, QuietCase{40.f, false}));
+
+// By hand every thing on the trolley turned red for good once the body came
+// near (a thing with a suspicion amount never shows the green glow), so
+// nothing told which one the left button would take.
+struct TrolleyThing {
+    const char* thing;
+    float x, z; // where the body stands for it
+};
+void PrintTo(const TrolleyThing& t, std::ostream* os) { *os << t.thing; }
+
+class DiningTrolleyGlow : public DiningRoom, public ::testing::WithParamInterface<TrolleyThing> {};
+
+TEST_P(DiningTrolleyGlow, WhatTheHandComesForGlowsGreen)
+{
+    const TrolleyThing& c = GetParam();
+    enter();
+    play(4 + 30);
+    PhysicsObject* thing = object(c.thing);
+    ASSERT_NE(thing, nullptr);
+    ASSERT_TRUE(walkToTrolley(c.x, c.z));
+    play(20);
+    armsMode();
+    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(arms, nullptr);
+    // Up level with it first: below the trolley's top the hand cannot see it.
+    raiseHand(60, 3, thing->getAbsolutePosition().Y + 0.3f);
+    bringHandOver(thing, 1.2f, 240);
+    leftButton(true);
+    // Whichever thing the button would take is the one that glows.
+    PhysicsObject* aimed = nullptr;
+    for (int i = 0; i < 240 && !aimed; ++i) {
+        const float dy = thing->getAbsolutePosition().Y - body()->m_arms->getRightArmTipPosition().y;
+        moveMouse(0, dy > 0.4f ? 3 : dy < -0.4f ? -3 : 0);
+        play();
+        if (arms->m_target && !arms->m_target->m_isGrabbed)
+            aimed = arms->m_target;
+    }
+    moveMouse(0, 0);
+    ASSERT_NE(aimed, nullptr) << "the hand came for something";
+    play();
+    if (!aimed->m_isGrabbed)
+        EXPECT_EQ(COLOR_IN_RANGE, aimed->m_highlightColor) << aimed->getName();
+    leftButton(false);
+    play();
+}
+
+INSTANTIATE_TEST_SUITE_P(Trolley, DiningTrolleyGlow,
+                         ::testing::Values(TrolleyThing{"Plate north", -2.2f, 7.5f},
+                                           TrolleyThing{"Glass south", 0.f, 7.f},
+                                           TrolleyThing{"Candlestick", 0.4f, 7.5f}),
+                         [](const ::testing::TestParamInfo<TrolleyThing>& info) {
+                             std::string name = info.param.thing;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
 
 TEST_F(DiningRoom, ContinuingLoadsTheSavedRoomAndSavesItAgain)
 {

@@ -94,6 +94,61 @@ TEST_F(FrontHall, TheCupboardIsNoHidingPlaceUntilTheHallIsReady)
     EXPECT_FALSE(lm->m_fadingOut);
 }
 
+// "Not a sound" is for hiding quietly: by hand it was ticked as the hall
+// opened.
+class FrontHallQuiet : public FrontHall, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(FrontHallQuiet, NotASoundIsTickedOnlyOnceHiddenBelowTwentyFive)
+{
+    play(30);
+    EXPECT_FALSE(challengeTicked("Not a sound")) << "not hidden yet";
+    lastTouches();
+    play(3);
+    EXPECT_FALSE(challengeTicked("Not a sound")) << "ready, but not hidden yet";
+    body()->m_suspicion->m_level = GetParam().suspicion;
+    ASSERT_TRUE(carryBodyTo(9.f, 8.3f));
+    ASSERT_TRUE(carryBodyTo(12.4f, 8.3f, 0.05f));
+    play(3);
+    ASSERT_TRUE(challengeTicked("Hide!"));
+    EXPECT_EQ(GetParam().quiet, challengeTicked("Not a sound"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hidden, FrontHallQuiet, ::testing::Values(QuietCase{0.f, true}, QuietCase{30.f, false}));
+
+// The slippers are taken by the arm from where they wait: by hand, lying on
+// the floor by the stairs they never glowed, below the arm's reach from the
+// shoulder of a body standing right beside them.
+struct SlipperCase {
+    const char* name;
+    float x, z; // where the body stands beside the rack
+};
+void PrintTo(const SlipperCase& c, std::ostream* os) { *os << c.name; }
+
+class FrontHallSlipper : public FrontHall, public ::testing::WithParamInterface<SlipperCase> {};
+
+TEST_P(FrontHallSlipper, IsTakenByTheArmAndCarriedToTheDoor)
+{
+    PhysicsObject* slipper = object(GetParam().name);
+    ASSERT_NE(slipper, nullptr);
+    ASSERT_TRUE(carryBodyTo(GetParam().x, GetParam().z));
+    play(20);
+    ASSERT_TRUE(grab(slipper));
+    ASSERT_TRUE(carryBodyTo(0.f, 7.2f, 0.05f));
+    ASSERT_TRUE(slipper->m_isGrabbed) << "held all the way to the door";
+    letGo();
+    playUntil([&] { return slipper->m_actor->getLinearVelocity().magnitude() < 0.1f; }, 3 * 60);
+    EXPECT_FALSE(slipper->m_isGrabbed);
+    EXPECT_GT(slipper->getAbsolutePosition().Z, 4.f) << "let go by the door, it drops at the door's end of the hall";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rack, FrontHallSlipper,
+                         ::testing::Values(SlipperCase{"Left slipper", 6.f, -2.6f},
+                                           SlipperCase{"Right slipper", 8.8f, -0.8f}),
+                         [](const ::testing::TestParamInfo<SlipperCase>& info) {
+                             const std::string name = info.param.name;
+                             return name.substr(0, name.find(' '));
+                         });
+
 TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 {
     // The same warning and arrival on a shorter clock than a player's ten minutes.
@@ -185,3 +240,4 @@ TEST_P(FrontHallDrop, TheBouquetLiftedOverTheVaseAndLetGoStaysInIt)
 INSTANTIATE_TEST_SUITE_P(Aim, FrontHallDrop,
                          ::testing::Values(core::vector2df(0, 0), core::vector2df(0.4f, 0), core::vector2df(-0.4f, 0),
                                            core::vector2df(0, 0.4f), core::vector2df(0, -0.4f)));
+

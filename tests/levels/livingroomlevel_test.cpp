@@ -17,7 +17,7 @@ namespace {
 
 using namespace routes::livingroom;
 enum { SuitFound = 100, BrushFound, SuitBrushed, SuitHung, SuitReady, Quietly, ExitDoor = 107, WelcomeCard = 110,
-       WindowWatch = 113 };
+       WindowWatch = 113, JacketOnFloor = 124, BrushOnFloor = 126 };
 
 class LivingPlay : public leveltest::LevelPlayTest {
 protected:
@@ -94,6 +94,61 @@ TEST_F(LivingPlay, LingeringAtTheWindowRaisesSuspicionAndLosesQuietly)
     readyTheSuit(*this);
     EXPECT_TRUE(suit());
     EXPECT_FALSE(challengeDone(Quietly)) << "suspicion " << suspicion();
+}
+
+// Jacket and brush lie too flat for the hand to take off the floor: let go
+// there, each goes back where it was found, where the hand takes it again.
+// Held, neither is watched.
+TEST_F(LivingPlay, TheSuitOrBrushLetGoOnTheFloorGoesBackWhereItWasFound)
+{
+    struct Case {
+        const char* object;
+        int onFloor;
+        vector3df from;
+    };
+    for (const Case& c : {Case{"Suit jacket", JacketOnFloor, ByTheSuit}, Case{"Clothes brush", BrushOnFloor, ByTheBookcase}}) {
+        SCOPED_TRACE(c.object);
+        PhysicsObject* o = object(c.object);
+        ASSERT_NE(o, nullptr);
+        const vector3df found = o->getAbsolutePosition();
+        ASSERT_TRUE(walkTo(c.from));
+        ASSERT_TRUE(grab(o));
+        step(120);
+        ASSERT_NE(trigger(c.onFloor), nullptr);
+        EXPECT_FALSE(trigger(c.onFloor)->m_startMet) << "held, it is not watched";
+        drop();
+        // Beside the ironing board, where a tilted suit slides off.
+        const vector3df floor(9, 0.3f, -1.2f);
+        ASSERT_TRUE(carry(o, floor, 1.f));
+        EXPECT_LT(o->getAbsolutePosition().Y, 0.6f) << "lying on the floor";
+        step(3 * 60);
+        EXPECT_LT(o->getAbsolutePosition().getDistanceFrom(found), 0.5f) << "back where it was found";
+        ASSERT_TRUE(walkTo(c.from));
+        EXPECT_TRUE(grab(o)) << "and the hand takes it again";
+        drop();
+        step(60);
+    }
+}
+
+// Set down anywhere but the floor, they stay.
+TEST_F(LivingPlay, TheSuitAndBrushLaidOnFurnitureStay)
+{
+    struct Case {
+        const char* object;
+        vector3df onCoffeeTable, onTheBoard;
+    };
+    for (const Case& c : {Case{"Suit jacket", vector3df(-1.2f, 2.8f, -3), OnTheBoard},
+                          Case{"Clothes brush", vector3df(1.5f, 2.8f, -3), BrushOnTheBoard}}) {
+        SCOPED_TRACE(c.object);
+        PhysicsObject* o = object(c.object);
+        ASSERT_NE(o, nullptr);
+        ASSERT_TRUE(carry(o, c.onCoffeeTable));
+        step(4 * 60);
+        EXPECT_LT(o->getAbsolutePosition().getDistanceFrom(c.onCoffeeTable), 0.8f);
+        ASSERT_TRUE(carry(o, c.onTheBoard));
+    }
+    step(4 * 60);
+    EXPECT_TRUE(challengeDone(SuitBrushed));
 }
 
 // The television shows its cartoon on a box in the room, not over the screen.

@@ -131,22 +131,24 @@ Scene diningRoom()
         int id;
         const char* model;
         SoundMaterial material;
-        float mass, suspicion, x, z;
-    } things[] = {{"Plate south", PlateSouth, "Plate", SoundMaterial::Glass, 1.f, 3.f, -4.3f, 10.5f},
-                  {"Plate north", PlateNorth, "Plate", SoundMaterial::Glass, 1.f, 3.f, -2.2f, 10.5f},
-                  {"Glass south", GlassSouth, "WineGlass", SoundMaterial::Glass, 0.4f, 5.f, 0.f, 10.f},
-                  {"Glass north", GlassNorth, "WineGlass", SoundMaterial::Glass, 0.4f, 5.f, 0.9f, 10.f},
-                  {"Candlestick", Candle, "DinnerCandle", SoundMaterial::Metal, 1.2f, 4.f, 0.4f, 11.1f}};
+        float mass, x, z;
+    } things[] = {{"Plate south", PlateSouth, "Plate", SoundMaterial::Glass, 1.f, -4.3f, 10.5f},
+                  {"Plate north", PlateNorth, "Plate", SoundMaterial::Glass, 1.f, -2.2f, 10.5f},
+                  {"Glass south", GlassSouth, "WineGlass", SoundMaterial::Glass, 0.4f, 0.f, 10.f},
+                  {"Glass north", GlassNorth, "WineGlass", SoundMaterial::Glass, 0.4f, 0.9f, 10.f},
+                  {"Candlestick", Candle, "DinnerCandle", SoundMaterial::Metal, 1.2f, 0.4f, 11.1f}};
+    // No suspicion amount on what the table needs: a thing with one turns red for
+    // good once the hand has been near it and never shows the green glow that
+    // tells which one the button takes. The china and the window still give
+    // a careless player away.
     for (const Thing& t : things) {
         Physics body = goalBody(t.model, Bound::Convex, t.material, t.mass);
         body.gold = true;
-        body.suspicion = t.suspicion;
         body.transparent = std::string(t.model) == "WineGlass";
         s.add(physicsObject(at(t.name, t.id, onTop(t.model, t.x, trolleyTop, t.z)), body));
     }
     // Yesterday's paper on the table; when it is lost it comes back in the magazine rack.
     Physics paper = goalBody("Newspaper", Bound::Box, SoundMaterial::Soft, 0.5f);
-    paper.suspicion = 1.f;
     paper.respawnOverride = onTop("Newspaper", -17.5f, size("MagazineRack").y, 8);
     paper.ifOffscreen = Respawn::JumpToPosition;
     paper.secondsOffscreen = 600.f;
@@ -242,7 +244,10 @@ Scene diningRoom()
     s.add(trigger(zone("Table cleared", TableCleared, {0, tableTop + 0.6f, 2}, {14.2f, 1.2f, 7.2f}),
                   once(watching(Condition::ObjectOutside, id(Newspaper))), challenge("Clear the table")));
     const std::string all = id(PlatesSet) + " && " + id(GlassesSet) + " && " + id(CandleLit) + " && " + id(TableCleared);
-    Trigger quietly = once(after(all));
+    // A start on the suspicion takes the place of a start expression: the set
+    // table is the condition, or "Quietly" is ticked as the room opens.
+    Trigger quietly = once(when(Condition::MajorObjectiveComplete));
+    quietly.majorObjective = "Dining";
     quietly.startOnSuspicion = true;
     quietly.suspicionGreater = false;
     quietly.suspicionAmount = 30.f;

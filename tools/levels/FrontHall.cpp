@@ -16,7 +16,7 @@ enum {
     Vase = 1, Bouquet, LeftSlipper, RightSlipper, UmbrellaStand, CoatStand, Headlights = 10,
     PorchLight = 200,
     WelcomeCard = 100, Flowers, Slippers, Switch, MusicReady, HideCard, NotReadyCard, FlowersCheckpoint, BouquetNormal,
-    Hidden = 110, Arrive, WatchDoor, HeadlightsCross, KeysTurn, QuietToTheEnd, ComeHome,
+    Hidden = 110, Arrive, WatchDoor, HeadlightsCross, KeysTurn, QuietToTheEnd, ComeHome, HiddenCheckpoint,
     Warn = 120, MusicHurry, Caught, SeeYou, CaughtCard, GameOver,
     WindowWatch = 130, Warning, MusicHall
 };
@@ -85,10 +85,14 @@ Scene frontHall()
     Physics bouquet = goalBody("Bouquet", Bound::Convex, SoundMaterial::Soft, 0.6f);
     bouquet.gold = true;
     s.add(physicsObject(at("Bouquet", Bouquet, {6, benchTop + 0.5f, -10.5f}, {0, 0, 90}), bouquet));
-    // The owner's slippers by the stairs.
+    // The owner's slippers on the shoe rack by the stairs: on the floor they
+    // lay farther below the shoulder than the arm reaches.
+    const Vec3 rack = onTop("MagazineRack", 8.3f, 0, -2.6f);
+    s.add(physicsObject(at("Shoe rack", -1, rack), staticBody("MagazineRack", Bound::Box, SoundMaterial::Wood)));
+    const float rackTop = size("MagazineRack").y;
     Physics slipper = goalBody("Slipper", Bound::Box, SoundMaterial::Soft, 0.3f);
-    s.add(physicsObject(at("Left slipper", LeftSlipper, onTop("Slipper", 8.5f, 0, -3), {0, 20, 0}), slipper));
-    s.add(physicsObject(at("Right slipper", RightSlipper, onTop("Slipper", 9.3f, 0, -2.2f), {0, -10, 0}), slipper));
+    s.add(physicsObject(at("Left slipper", LeftSlipper, onTop("Slipper", 7.8f, rackTop, -2.6f), {0, 8, 0}), slipper));
+    s.add(physicsObject(at("Right slipper", RightSlipper, onTop("Slipper", 8.8f, rackTop, -2.6f), {0, -5, 0}), slipper));
     // The umbrella stand rattles when knocked.
     Physics stand = looseBody("UmbrellaStand", Bound::Cylinder, SoundMaterial::Metal, 3.f, 6.f);
     stand.radius = 0.5f;
@@ -197,7 +201,13 @@ Scene frontHall()
     s.add(trigger(at("Headlights cross", HeadlightsCross, here), once(after(id(Hidden))),
                   animateStraight(Headlights, glowFrom, glowTo, 2500, false)));
     s.add(trigger(at("Keys turn", KeysTurn, here), delayed(once(after(id(Hidden))), 3.f), musicArea(4.f)));
-    Trigger quiet = once(after(id(Hidden)));
+    // Hidden records a checkpoint in the cupboard: a start on the suspicion
+    // takes the place of a start expression, so reaching it is the condition
+    // (else "Not a sound" is ticked as the hall opens).
+    s.add(trigger(at("Checkpoint: hidden", HiddenCheckpoint, here), once(after(id(Hidden))),
+                  checkpoint(1, {cupboard.x + 0.5f, 1, cupboard.z})));
+    Trigger quiet = once(when(Condition::CheckPointReached));
+    quiet.checkPoint = 1;
     quiet.startOnSuspicion = true;
     quiet.suspicionGreater = false;
     quiet.suspicionAmount = 25.f;

@@ -33,6 +33,10 @@ enum Triggers {
     BrushedCheckpoint = 120,
     FireMusic,
     RoomMusic,
+    JacketHeld,
+    JacketOnFloor,
+    BrushHeld,
+    BrushOnFloor,
 };
 enum Emitters { Embers = 201 };
 
@@ -51,8 +55,10 @@ Scene bookcaseCorner()
     s.comment = "The living room's bookcase: books, and the clothes brush on the middle shelf.";
     s.add(physicsObject(at("Bookcase", -1, onTop("Bookcase", 0, 0, 0)),
                         staticBody("Bookcase", Bound::Convex, SoundMaterial::Wood)));
-    s.add(physicsObject(at("Clothes brush", Brush, onTop("ClothesBrush", -0.2f, ShelfMiddle, -1.5f)),
-                        goalBody("ClothesBrush", Bound::Box, SoundMaterial::Wood, 0.5f)));
+    Physics brush = goalBody("ClothesBrush", Bound::Box, SoundMaterial::Wood, 0.5f);
+    brush.ifTriggerMet = Respawn::Respawn;
+    brush.triggerId = BrushOnFloor;
+    s.add(physicsObject(at("Clothes brush", Brush, onTop("ClothesBrush", -0.2f, ShelfMiddle, -1.5f)), brush));
     Physics book = looseBody("Book", Bound::Box, SoundMaterial::Soft, 0.6f, 1.f);
     for (int i = 0; i < 3; ++i)
         s.add(physicsObject(at("Book " + std::to_string(i + 1), -1, onTop("Book", -0.1f, ShelfMiddle, 1.f + 0.55f * float(i))),
@@ -117,6 +123,8 @@ Scene livingRoom()
     // ---- the suit
     Physics jacket = goalBody("SuitJacket", Bound::Box, SoundMaterial::Soft, 1.f);
     jacket.gold = true;
+    jacket.ifTriggerMet = Respawn::Respawn;
+    jacket.triggerId = JacketOnFloor;
     s.add(physicsObject(at("Suit jacket", Jacket, onTop("SuitJacket", -11, SeatTop, 5.6f)), jacket));
 
     Trigger grabbed;
@@ -145,6 +153,23 @@ Scene livingRoom()
               {std::to_string(SuitHung), "Suit", SuitReady, Quietly, DoneCard, ExitDoor, stand,
                "The suit is ready for the dinner. Up the stairs, to the kids' room!",
                "Content/Screens/Popups/LivingDone.png", {-12, 2, 13}, {4, 4, 2}});
+
+    // Jacket and brush are too flat for the hand to take off the floor: let
+    // go there (off the board's edge, say), each goes back where it was found
+    // once it has lain still a moment.
+    struct Flat {
+        const char* name;
+        int object, held, onFloor;
+    };
+    for (const Flat& f : {Flat{"Jacket", Jacket, JacketHeld, JacketOnFloor}, Flat{"Brush", Brush, BrushHeld, BrushOnFloor}}) {
+        s.add(trigger(at(std::string(f.name) + " held", f.held, {0, 1, 0}), watching(Condition::ObjectGrabbed, id(f.object)),
+                      Event()));
+        Trigger lying = watching(Condition::ObjectInside, id(f.object));
+        lying.startExpression = "!" + id(f.held);
+        lying.delay = 1.5f;
+        lying.resetTimerIfUnmet = true;
+        s.add(trigger(zone(std::string(f.name) + " on the floor", f.onFloor, {0, 0.2f, 0}, {36, 0.4f, 28}), lying, Event()));
+    }
 
     // ---- hints, watchers and guidance
     Trigger welcome;
