@@ -927,12 +927,15 @@ NxVec3 TideArms::ApplyForceTowardsTarget(PhysicsObject* target, NxVec3&, NxVec3&
     const NxVec3 t = positionOf(m_tipActor);
     NxVec3 v = ToNxVec3(target->getAbsolutePosition()) - t;
     NxVec3 dir = v;
-    dir.normalize();
+    const float way = dir.normalize();
     float s = 0.2f;
     if (NxScene* scene = currentScene()) {
         NxRaycastHit hit;
+        // No farther than the target: a ray that misses it (the hand already
+        // in it) and meets a wall far beyond made the pull hundreds of times
+        // stronger, and by hand it flung the body out of the house.
         if (scene->raycastClosestShape(NxRay(t, dir), NX_ALL_SHAPES, hit, ArmRayGroups, 500.f))
-            s += hit.distance;
+            s += std::min(hit.distance, way);
     }
     v.normalize();
     if (m_grabRequested)

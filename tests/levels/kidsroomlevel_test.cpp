@@ -2,6 +2,7 @@
 // real grab, laid in bed, the toys put away, the train started, and the door
 // to the dining room; hazards and careless play.
 #include "HouseFixture.h"
+#include <cmath>
 
 
 using namespace irr;
@@ -139,6 +140,58 @@ TEST_F(KidsRoom, MarblesThrowTheBodyOverAndTheMatWobblesIt)
     EXPECT_TRUE(legs()->m_falling);
     play(3);
     EXPECT_TRUE(trigger("Marbles card")->m_popupShown);
+}
+
+// A toy let go over the toy box well off its middle, as a hand holding it at
+// its side brings it there, drops inside: the box is deep enough for the
+// ball's width (by hand, a ball let go near the front side rolled out).
+TEST_F(KidsRoom, ToysLetGoOverTheBoxOffItsMiddleLandInside)
+{
+    play(4 + 5 * 60);
+    TriggerObject* zone = trigger("Toys away");
+    ASSERT_NE(zone, nullptr);
+    const core::vector3df middle = zone->getAbsolutePosition();
+    const core::vector3df half = zone->getAbsoluteTransformation().getScale() * 0.5f;
+    const struct {
+        const char* toy;
+        float across, deep;
+    } drops[] = {{"Ball", 0, 1.6f},   {"Ball", 0, -1.6f}, {"Ball", 1.f, 1.7f},
+                 {"Ball", -1.f, -1.7f}, {"Drum", 0, 1.6f},  {"Drum", 0, -1.6f}};
+    for (const auto& d : drops) {
+        PhysicsObject* toy = object(d.toy);
+        ASSERT_NE(toy, nullptr);
+        // Held well above the sides, then let go.
+        place(toy, middle + core::vector3df(d.across, 4.2f, d.deep), 180);
+        const core::vector3df at = toy->getAbsolutePosition();
+        EXPECT_LT(std::fabs(at.X - middle.X), half.X) << d.toy << " let go at " << d.across << ", " << d.deep;
+        EXPECT_LT(std::fabs(at.Z - middle.Z), half.Z) << d.toy << " let go at " << d.across << ", " << d.deep;
+        EXPECT_LT(at.Y, middle.Y + half.Y) << d.toy << " rests on the rim";
+        place(toy, core::vector3df(-10, 2, -12), 10);
+    }
+}
+
+// Knocked on the floor, the ball tumbles a little and stops: it must not roll
+// on across the room into a corner for the player to chase.
+TEST_F(KidsRoom, TheBallKnockedAlongTheFloorSettlesNearby)
+{
+    play(4 + 5 * 60);
+    PhysicsObject* ball = object("Ball");
+    ASSERT_NE(ball, nullptr);
+    const struct {
+        float x, z;
+    } knocks[] = {{1.f, 0}, {-2.f, 0}, {0, 3.f}, {2.f, 2.f}};
+    for (const auto& k : knocks) {
+        const core::vector3df from(-9, 1.f, -11);
+        place(ball, from, 30);
+        ball->m_actor->wakeUp();
+        ball->m_actor->setLinearVelocity(NxVec3(k.x, 0, k.z));
+        play(8 * 60);
+        const core::vector3df at = ball->getAbsolutePosition();
+        core::vector3df moved = at - from;
+        moved.Y = 0;
+        EXPECT_LT(moved.getLength(), 4.f) << "knocked at " << k.x << ", " << k.z;
+        EXPECT_LT(ball->m_actor->getLinearVelocity().magnitude(), 0.05f) << "knocked at " << k.x << ", " << k.z;
+    }
 }
 
 } // namespace

@@ -478,6 +478,25 @@ TEST_F(GrabTest, HoldingTheButtonPullsTheHandOntoTheTargetAndGrabsIt)
     EXPECT_LE(arms->m_grabJoints.size(), 5u);
 }
 
+// The pull onto the target grows with the way to it, never with what the ray
+// meets beyond: with the hand already in a slipper, the ray passed its middle
+// and the pull, measured to the far side or a wall behind, flung the body
+// millions of units away. Rows: the half size of a thing the hand is in.
+TEST_F(GrabTest, ThePullOntoTheTargetIsNoStrongerThanTheWayToIt)
+{
+    const float dt = 1.f / 30.f;
+    for (float half : {0.1f, 0.4f, 1.5f}) {
+        SCOPED_TRACE(half);
+        const NxVec3 tip = arms->getRightArmTipPosition();
+        PhysicsObject* around = addObject(tip + arms->m_forward * 0.05f, true, NxVec3(half, half, half));
+        const float way = (ToNxVec3(around->getAbsolutePosition()) - tip).magnitude();
+        arms->m_grabRequested = true;
+        NxVec3 displacement, velocity;
+        const NxVec3 pull = arms->ApplyForceTowardsTarget(around, displacement, velocity, dt);
+        EXPECT_LE(pull.magnitude(), dt * 750.f * (way + 0.2f) + 1e-3f);
+    }
+}
+
 TEST_F(GrabTest, GrabMakesJointsAndReleaseRemovesThem)
 {
     holdGrab(true);

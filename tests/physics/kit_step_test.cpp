@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,25 @@ TEST_F(KitScene, SubStepsAreFixedAndCapped)
     };
     for (const Case& c : cases)
         EXPECT_EQ(step(c.seconds), c.subSteps) << c.seconds;
+}
+
+TEST_F(KitScene, AfterALongGapTheStepsDoNotDependOnItsLength)
+{
+    // Frames of whole milliseconds fall on the 1/60 s steps by the phase the
+    // accumulator starts from; after a load or a stall that phase must not be
+    // the gap's odd remainder, or a play comes out by the time of day.
+    auto stepsAfter = [&](double gap) {
+        scene->simulate(NxReal(gap));
+        scene->flushStream();
+        scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        std::vector<NxU32> counts;
+        for (int frame = 0; frame < 40; ++frame)
+            counts.push_back(step(0.017f));
+        return counts;
+    };
+    const std::vector<NxU32> first = stepsAfter(2.3e6);
+    for (double gap : {1.0, 5.00833, 2.30001e6, 86400.0 + 1.0 / 120.0})
+        EXPECT_EQ(stepsAfter(gap), first) << gap;
 }
 
 TEST_F(KitScene, ForceSurvivesAFrameWithoutSubStep)

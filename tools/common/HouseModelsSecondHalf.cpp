@@ -134,8 +134,10 @@ void musicBox(ObjMesh& m)
 
 void toyBox(ObjMesh& m)
 {
-    // Open at the top: 6 x 2.5 x 3.5 outside, its floor 0.25 thick; the lid stands open behind.
-    const float w = 3.f, d = 1.75f, h = 2.5f, t = 0.25f;
+    // Open at the top: 6 x 1.8 x 4.5 outside, its floor 0.25 thick; the lid stands open behind.
+    // Low and deep: a toy in the hand clears the side after a short lift,
+    // and one let go near a side still lands inside.
+    const float w = 3.f, d = 2.25f, h = 1.8f, t = 0.25f;
     m.group("bottom", "toy_wood");
     m.box({-w, 0, -d}, {w, t, d});
     m.group("front", "toy_wood");
@@ -193,6 +195,13 @@ void ball(ObjMesh& m)
 {
     m.group("ball", "ball");
     sphere(m, {0, 0, 0}, 0.9f, 16);
+}
+
+void ballHull(ObjMesh& m)
+{
+    // The ball's body: few faces, so a knocked ball rolls a little and stops.
+    m.group("ball", "ball");
+    sphere(m, {0, 0, 0}, 0.93f, 8);
 }
 
 void toyDrum(ObjMesh& m)
@@ -584,6 +593,7 @@ const std::vector<HouseModel>& secondHalfModels()
         {"LetterBlockB", [](ObjMesh& m) { letterBlock(m, "block_b"); }},
         {"LetterBlockC", [](ObjMesh& m) { letterBlock(m, "block_c"); }},
         {"Ball", ball},
+        {"BallHull", ballHull},
         {"ToyDrum", toyDrum},
         {"Crayon", crayon},
         {"ToyBoat", toyBoat},

@@ -111,10 +111,12 @@ Scene kidsRoom()
     // ---- the doll and the toys
     Physics doll = goalBody("Doll", Bound::Convex, SoundMaterial::Soft, 1.f);
     s.add(physicsObject(at("Doll", Doll, onTop("Doll", -16.3f, 0, 0.6f)), doll));
-    Physics ball = goalBody("Ball", Bound::Sphere, SoundMaterial::Plastic, 1.f);
-    ball.radius = 0.9f;
+    // A hull of few faces, not a true sphere: nudged, a sphere rolls on
+    // across the room into a corner; the hull settles within a few steps.
+    Physics ball = goalBody("Ball", Bound::Convex, SoundMaterial::Plastic, 1.f);
+    ball.colMesh = model("BallHull");
     ball.suspicion = 2.f;
-    s.add(physicsObject(at("Ball", Ball, {-4, 0.9f, 2}), ball));
+    s.add(physicsObject(at("Ball", Ball, {-4, 0.95f, 2}), ball));
     // The drum booms whenever something knocks it.
     Physics drum = goalBody("ToyDrum", Bound::Cylinder, SoundMaterial::Wood, 2.f);
     drum.radius = 0.6f;
@@ -224,7 +226,7 @@ Scene kidsRoom()
     const Vec3 windowAt{-15.2f, 3, 0}, windowSize{5.6f, 6, 8};
     const Vec3 pillowAt{bed.x, bedTop + 1.3f, 13.f}, pillowSize{5.f, 2.2f, 4.f};
     // The box's inside lies in front of its open lid.
-    const Vec3 toyBoxAt{toyBox.x, 1.35f, toyBox.z - 0.45f}, toyBoxSize{5.4f, 2.2f, 3.f};
+    const Vec3 toyBoxAt{toyBox.x, 1.35f, toyBox.z - 0.45f}, toyBoxSize{5.4f, 2.2f, 4.f};
     const Vec3 here;
 
     // Arrival: a card; the camera shows the doll at the window while the legs wait.

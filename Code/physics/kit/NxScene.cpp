@@ -426,12 +426,18 @@ bool NxScene::fetchResults(NxSimulationStatus, bool, NxU32* errorState)
         return false;
     NxSceneData* d = m_d;
     d->simulated = false;
-    // Fixed sub-steps of 1/60 s, at most maxSubSteps; a longer gap is dropped
-    // and the remainder carried to the next call.
+    // Fixed sub-steps of 1/60 s, at most maxSubSteps; what is left of a short
+    // gap carries to the next call. A longer gap (a load, a stall, a clock that
+    // jumped) is dropped whole: carrying its odd remainder set the phase of
+    // every later step by the size of the gap, so the same play came out one
+    // way or another by the time of day the game was started.
     d->accumulator += d->pendingTime;
     d->pendingTime = 0;
     double steps = std::floor(d->accumulator / kFixedStep + 1e-6);
-    d->accumulator = std::max(0.0, d->accumulator - steps * double(kFixedStep));
+    if (steps > double(d->maxSubSteps))
+        d->accumulator = 0;
+    else
+        d->accumulator = std::max(0.0, d->accumulator - steps * double(kFixedStep));
     NxU32 n = NxU32(std::min<double>(steps, d->maxSubSteps));
     d->lastSubSteps = n;
     for (NxU32 i = 0; i < n; ++i)
