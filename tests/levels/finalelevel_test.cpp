@@ -135,10 +135,9 @@ TEST_P(FrontHallSlipper, IsTakenByTheArmAndCarriedToTheDoor)
     ASSERT_TRUE(grab(slipper));
     ASSERT_TRUE(carryBodyTo(0.f, 7.2f, 0.05f));
     ASSERT_TRUE(slipper->m_isGrabbed) << "held all the way to the door";
+    EXPECT_GT(slipper->getAbsolutePosition().Z, 4.f) << "carried to the door's end of the hall";
     letGo();
-    playUntil([&] { return slipper->m_actor->getLinearVelocity().magnitude() < 0.1f; }, 3 * 60);
     EXPECT_FALSE(slipper->m_isGrabbed);
-    EXPECT_GT(slipper->getAbsolutePosition().Z, 4.f) << "let go by the door, it drops at the door's end of the hall";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rack, FrontHallSlipper,
@@ -148,6 +147,35 @@ INSTANTIATE_TEST_SUITE_P(Rack, FrontHallSlipper,
                              const std::string name = info.param.name;
                              return name.substr(0, name.find(' '));
                          });
+
+// A slipper that falls off the rack lies below the arm's reach: by hand, the
+// one left there was knocked to the floor while its pair was taken, and the
+// hall could no longer be made ready. Off the floor short of the door it goes
+// back on the rack; on the doormat it stays. Rows: where it is let go, and
+// whether it goes back.
+struct FallenCase {
+    float x, z;
+    bool back;
+};
+void PrintTo(const FallenCase& c, std::ostream* os) { *os << c.x << ", " << c.z; }
+
+class FrontHallFallen : public FrontHall, public ::testing::WithParamInterface<FallenCase> {};
+
+TEST_P(FrontHallFallen, ASlipperOnTheFloorGoesBackOnTheRackButNotFromTheDoormat)
+{
+    for (const char* name : {"Left slipper", "Right slipper"}) {
+        SCOPED_TRACE(name);
+        PhysicsObject* slipper = object(name);
+        ASSERT_NE(slipper, nullptr);
+        place(slipper, core::vector3df(GetParam().x, 0.4f, GetParam().z));
+        play(4 * 60);
+        EXPECT_EQ(GetParam().back, slipper->getAbsolutePosition().Y > where("Shoe rack").Y) << slipper->getAbsolutePosition().Y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Floor, FrontHallFallen,
+                         ::testing::Values(FallenCase{6.5f, -1.f, true}, FallenCase{-6.f, -8.f, true},
+                                           FallenCase{0.f, 9.6f, false}));
 
 TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 {
