@@ -135,10 +135,9 @@ TEST_P(FrontHallSlipper, IsTakenByTheArmAndCarriedToTheDoor)
     ASSERT_TRUE(grab(slipper));
     ASSERT_TRUE(carryBodyTo(0.f, 7.2f, 0.05f));
     ASSERT_TRUE(slipper->m_isGrabbed) << "held all the way to the door";
+    EXPECT_GT(slipper->getAbsolutePosition().Z, 4.f) << "carried to the door's end of the hall";
     letGo();
-    playUntil([&] { return slipper->m_actor->getLinearVelocity().magnitude() < 0.1f; }, 3 * 60);
     EXPECT_FALSE(slipper->m_isGrabbed);
-    EXPECT_GT(slipper->getAbsolutePosition().Z, 4.f) << "let go by the door, it drops at the door's end of the hall";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rack, FrontHallSlipper,
@@ -148,6 +147,35 @@ INSTANTIATE_TEST_SUITE_P(Rack, FrontHallSlipper,
                              const std::string name = info.param.name;
                              return name.substr(0, name.find(' '));
                          });
+
+// A slipper that falls off the rack lies below the arm's reach: by hand, the
+// one left there was knocked to the floor while its pair was taken, and the
+// hall could no longer be made ready. Off the floor short of the door it goes
+// back on the rack; on the doormat it stays. Rows: where it is let go, and
+// whether it goes back.
+struct FallenCase {
+    float x, z;
+    bool back;
+};
+void PrintTo(const FallenCase& c, std::ostream* os) { *os << c.x << ", " << c.z; }
+
+class FrontHallFallen : public FrontHall, public ::testing::WithParamInterface<FallenCase> {};
+
+TEST_P(FrontHallFallen, ASlipperOnTheFloorGoesBackOnTheRackButNotFromTheDoormat)
+{
+    for (const char* name : {"Left slipper", "Right slipper"}) {
+        SCOPED_TRACE(name);
+        PhysicsObject* slipper = object(name);
+        ASSERT_NE(slipper, nullptr);
+        place(slipper, core::vector3df(GetParam().x, 0.4f, GetParam().z));
+        play(4 * 60);
+        EXPECT_EQ(GetParam().back, slipper->getAbsolutePosition().Y > where("Shoe rack").Y) << slipper->getAbsolutePosition().Y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Floor, FrontHallFallen,
+                         ::testing::Values(FallenCase{6.5f, -1.f, true}, FallenCase{-6.f, -8.f, true},
+                                           FallenCase{0.f, 9.6f, false}));
 
 TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 {
@@ -202,18 +230,43 @@ TEST_P(FrontHallDrop, TheBouquetLiftedOverTheVaseAndLetGoStaysInIt)
     ASSERT_NE(arms, nullptr);
 
     // The player aims the flowers over the mouth (they hang a little off the
-    // hand), then holds still until they stop swinging.
-    for (int i = 0; i < 240; ++i) {
+    // hand), holds still until they stop swinging, lowers them to just over
+    // the rim (let go from two and more above it, they struck the rim and
+    // bounced out), and aims again.
+    auto offMouth = [&] {
         core::vector3df d = aim - bouquet->getAbsolutePosition();
         d.Y = 0.f;
-        if (d.getLength() < 0.2f)
-            break;
-        const float ahead = d.dotProduct(ToVector3df(arms->m_forward)), side = d.dotProduct(ToVector3df(arms->m_side));
-        moveMouse(side > 0.15f ? -3 : side < -0.15f ? 3 : 0, ahead > 0.15f ? 3 : ahead < -0.15f ? -3 : 0);
+        return d;
+    };
+    auto aimOver = [&](int frames) {
+        for (int i = 0; i < frames && offMouth().getLength() >= 0.2f; ++i) {
+            const core::vector3df d = offMouth();
+            const float ahead = d.dotProduct(ToVector3df(arms->m_forward)),
+                        side = d.dotProduct(ToVector3df(arms->m_side));
+            moveMouse(side > 0.15f ? -3 : side < -0.15f ? 3 : 0, ahead > 0.15f ? 3 : ahead < -0.15f ? -3 : 0);
+            play();
+        }
+        moveMouse(0, 0);
+        playUntil([&] { return bouquet->m_actor->getLinearVelocity().magnitude() < 0.3f; }, 3 * 60);
+    };
+    // Swung off the mouth while settling, they are aimed again.
+    auto settleOver = [&](int frames) {
+        for (int round = 0; round < 4; ++round) {
+            aimOver(frames);
+            if (offMouth().getLength() < 0.4f && bouquet->m_actor->getLinearVelocity().magnitude() < 0.3f)
+                return;
+        }
+    };
+    settleOver(240);
+    rightButton(true);
+    for (int i = 0; i < 2 * 60 && bouquet->getAbsolutePosition().Y > rim + 1.4f; ++i) {
+        moveMouse(0, -10);
         play();
     }
     moveMouse(0, 0);
-    playUntil([&] { return bouquet->m_actor->getLinearVelocity().magnitude() < 0.3f; }, 3 * 60);
+    rightButton(false);
+    play();
+    settleOver(120);
     core::vector3df over = bouquet->getAbsolutePosition() - where("Vase");
     over.Y = 0.f;
     ASSERT_LT(over.getLength(), 0.8f) << "the flowers are not over the mouth";
@@ -224,6 +277,16 @@ TEST_P(FrontHallDrop, TheBouquetLiftedOverTheVaseAndLetGoStaysInIt)
     leftButton(false);
     play();
     EXPECT_FALSE(bouquet->m_isGrabbed);
+    // and lowers the hand out from under them: the flowers lay across it,
+    // and left there they slid off it past the rim.
+    rightButton(true);
+    for (int i = 0; i < 30; ++i) {
+        moveMouse(0, -3);
+        play();
+    }
+    moveMouse(0, 0);
+    rightButton(false);
+    play();
     // In the urn below the rim, and still there seconds later. Longer than the
     // urn is deep, the flowers may stand in it, on their stems or their blooms:
     // their middle is then still well below the rim, and lying across it not.

@@ -18,7 +18,7 @@ enum {
     WelcomeCard = 100, Flowers, Slippers, Switch, MusicReady, HideCard, NotReadyCard, FlowersCheckpoint, BouquetNormal,
     Hidden = 110, Arrive, WatchDoor, HeadlightsCross, KeysTurn, QuietToTheEnd, ComeHome, HiddenCheckpoint,
     Warn = 120, MusicHurry, Caught, SeeYou, CaughtCard, GameOver,
-    WindowWatch = 130, Warning, MusicHall
+    WindowWatch = 130, Warning, MusicHall, LeftHeld, LeftOnFloor, RightHeld, RightOnFloor
 };
 
 }
@@ -91,7 +91,10 @@ Scene frontHall()
     s.add(physicsObject(at("Shoe rack", -1, rack), staticBody("MagazineRack", Bound::Box, SoundMaterial::Wood)));
     const float rackTop = size("MagazineRack").y;
     Physics slipper = goalBody("Slipper", Bound::Box, SoundMaterial::Soft, 0.3f);
+    slipper.ifTriggerMet = Respawn::Respawn;
+    slipper.triggerId = LeftOnFloor;
     s.add(physicsObject(at("Left slipper", LeftSlipper, onTop("Slipper", 7.8f, rackTop, -2.6f), {0, 8, 0}), slipper));
+    slipper.triggerId = RightOnFloor;
     s.add(physicsObject(at("Right slipper", RightSlipper, onTop("Slipper", 8.8f, rackTop, -2.6f), {0, -5, 0}), slipper));
     // The umbrella stand rattles when knocked.
     Physics stand = looseBody("UmbrellaStand", Bound::Cylinder, SoundMaterial::Metal, 3.f, 6.f);
@@ -227,6 +230,25 @@ Scene frontHall()
     s.add(trigger(at("Caught card", CaughtCard, here), once(after(id(Caught))),
                   popup("The owners are home... and they have seen you!", std::string(Cards) + "HallCaught.png", 4.f)));
     s.add(trigger(at("Game over", GameOver, here), delayed(once(after(id(Caught))), 4.f), endGame()));
+
+    // A slipper knocked off the rack, or let go on the floor short of the door,
+    // goes back on the rack once it has lain still a moment: off the rack it
+    // lies below the arm's reach.
+    struct Fallen {
+        const char* name;
+        int object, held, onFloor;
+    };
+    for (const Fallen& f : {Fallen{"Left slipper", LeftSlipper, LeftHeld, LeftOnFloor},
+                            Fallen{"Right slipper", RightSlipper, RightHeld, RightOnFloor}}) {
+        s.add(trigger(at(std::string(f.name) + " held", f.held, here), watching(Condition::ObjectGrabbed, id(f.object)),
+                      Event()));
+        Trigger lying = watching(Condition::ObjectInside, id(f.object));
+        lying.startExpression = "!" + id(f.held);
+        lying.delay = 1.5f;
+        lying.resetTimerIfUnmet = true;
+        s.add(trigger(zone(std::string(f.name) + " on the floor", f.onFloor, {0, 0.3f, -2.25f}, {28, 0.6f, 19.5f}), lying,
+                      Event()));
+    }
 
     // The lane window, a warning, the music.
     s.add(trigger(zone("Neighbours see the window", WindowWatch, {7.5f, 3, 10.2f}, {6, 6, 3.6f}),
