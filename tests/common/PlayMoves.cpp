@@ -201,7 +201,7 @@ bool Moves::walkStraightTo(const vector3df& point, float within, int maxSteps)
 vector3df Moves::held() const
 {
     TideArms* a = arms();
-    NxActor* actor = a && !a->m_grabJoints.empty() ? a->m_touchedActor : nullptr;
+    NxActor* actor = a ? a->getHeldActor() : nullptr;
     auto* node = actor ? static_cast<scene::ISceneNode*>(actor->userData) : nullptr;
     return node ? node->getAbsolutePosition() : hand();
 }

@@ -234,21 +234,8 @@ Scene frontHall()
     // A slipper knocked off the rack, or let go on the floor short of the door,
     // goes back on the rack once it has lain still a moment: off the rack it
     // lies below the arm's reach.
-    struct Fallen {
-        const char* name;
-        int object, held, onFloor;
-    };
-    for (const Fallen& f : {Fallen{"Left slipper", LeftSlipper, LeftHeld, LeftOnFloor},
-                            Fallen{"Right slipper", RightSlipper, RightHeld, RightOnFloor}}) {
-        s.add(trigger(at(std::string(f.name) + " held", f.held, here), watching(Condition::ObjectGrabbed, id(f.object)),
-                      Event()));
-        Trigger lying = watching(Condition::ObjectInside, id(f.object));
-        lying.startExpression = "!" + id(f.held);
-        lying.delay = 1.5f;
-        lying.resetTimerIfUnmet = true;
-        s.add(trigger(zone(std::string(f.name) + " on the floor", f.onFloor, {0, 0.3f, -2.25f}, {28, 0.6f, 19.5f}), lying,
-                      Event()));
-    }
+    addBackFromTheFloor(s, "Left slipper", LeftSlipper, LeftHeld, LeftOnFloor, {0, 0.3f, -2.25f}, {28, 0.6f, 19.5f});
+    addBackFromTheFloor(s, "Right slipper", RightSlipper, RightHeld, RightOnFloor, {0, 0.3f, -2.25f}, {28, 0.6f, 19.5f});
 
     // The lane window, a warning, the music.
     s.add(trigger(zone("Neighbours see the window", WindowWatch, {7.5f, 3, 10.2f}, {6, 6, 3.6f}),

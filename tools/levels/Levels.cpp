@@ -79,6 +79,17 @@ void addFinish(Scene& s, const LevelInfo& info, const Finish& f)
                   endLevel(info.nextLevel, info.videoFile, info.videoClip)));
 }
 
+void addBackFromTheFloor(Scene& s, const std::string& name, int object, int heldId, int onFloorId,
+                         const Vec3& floorCentre, const Vec3& floorSize)
+{
+    s.add(trigger(at(name + " held", heldId, {}), watching(Condition::ObjectGrabbed, id(object)), Event()));
+    Trigger lying = watching(Condition::ObjectInside, id(object));
+    lying.startExpression = "!" + id(heldId);
+    lying.delay = 1.5f;
+    lying.resetTimerIfUnmet = true;
+    s.add(trigger(zone(name + " on the floor", onFloorId, floorCentre, floorSize), lying, Event()));
+}
+
 void addWindowInSight(Scene& s, int watchId, int cardId, const Vec3& centre, const Vec3& size, const std::string& card,
                       const std::string& cardPicture)
 {

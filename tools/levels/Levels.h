@@ -48,6 +48,12 @@ void addFinish(Scene& scene, const LevelInfo& info, const Finish& finish);
 void addWindowInSight(Scene& scene, int watchId, int cardId, const Vec3& centre, const Vec3& size,
                       const std::string& card, const std::string& cardPicture);
 
+// For a goal object that cannot be taken off the floor: once it has lain still
+// in the floor zone for a moment, not held, its trigger `onFloorId` is met (the
+// object names it with Respawn::Respawn to go back where it was found).
+void addBackFromTheFloor(Scene& scene, const std::string& name, int object, int heldId, int onFloorId,
+                         const Vec3& floorCentre, const Vec3& floorSize);
+
 // A loose object a goal needs: grabbable, ranked first by the hand.
 Physics goalBody(const std::string& modelName, Bound bound, SoundMaterial material, float mass);
 

@@ -157,19 +157,8 @@ Scene livingRoom()
     // Jacket and brush are too flat for the hand to take off the floor: let
     // go there (off the board's edge, say), each goes back where it was found
     // once it has lain still a moment.
-    struct Flat {
-        const char* name;
-        int object, held, onFloor;
-    };
-    for (const Flat& f : {Flat{"Jacket", Jacket, JacketHeld, JacketOnFloor}, Flat{"Brush", Brush, BrushHeld, BrushOnFloor}}) {
-        s.add(trigger(at(std::string(f.name) + " held", f.held, {0, 1, 0}), watching(Condition::ObjectGrabbed, id(f.object)),
-                      Event()));
-        Trigger lying = watching(Condition::ObjectInside, id(f.object));
-        lying.startExpression = "!" + id(f.held);
-        lying.delay = 1.5f;
-        lying.resetTimerIfUnmet = true;
-        s.add(trigger(zone(std::string(f.name) + " on the floor", f.onFloor, {0, 0.2f, 0}, {36, 0.4f, 28}), lying, Event()));
-    }
+    addBackFromTheFloor(s, "Jacket", Jacket, JacketHeld, JacketOnFloor, {0, 0.2f, 0}, {36, 0.4f, 28});
+    addBackFromTheFloor(s, "Brush", Brush, BrushHeld, BrushOnFloor, {0, 0.2f, 0}, {36, 0.4f, 28});
 
     // ---- hints, watchers and guidance
     Trigger welcome;
