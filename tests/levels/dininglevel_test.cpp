@@ -201,6 +201,42 @@ INSTANTIATE_TEST_SUITE_P(SetTable, DiningLetGo,
                              return name;
                          });
 
+// By hand the arm knocked the candlestick over and off the trolley's back,
+// into the gap before the sideboard where no hand could reach it. Knocked
+// over toward the back or an end, a thing stays on the trolley.
+struct Knock {
+    const char* thing;
+    float vx, vz;
+};
+void PrintTo(const Knock& k, std::ostream* os) { *os << k.thing << " pushed " << k.vx << ", " << k.vz; }
+
+class DiningKnock : public DiningRoom, public ::testing::WithParamInterface<Knock> {};
+
+TEST_P(DiningKnock, AThingKnockedOverStaysOnTheTrolley)
+{
+    const Knock& k = GetParam();
+    enter();
+    play(4 + 30);
+    PhysicsObject* thing = object(k.thing);
+    PhysicsObject* trolley = object("Serving trolley");
+    ASSERT_NE(thing, nullptr);
+    ASSERT_NE(trolley, nullptr);
+    const core::aabbox3df top = trolley->getTransformedBoundingBox();
+    thing->m_actor->setLinearVelocity(NxVec3(k.vx, 1.f, k.vz));
+    thing->m_actor->setAngularVelocity(NxVec3(k.vz * 3.f, 0, -k.vx * 3.f));
+    play(120);
+    const core::vector3df at = thing->getAbsolutePosition();
+    EXPECT_GT(at.Y, top.MaxEdge.Y) << "still up on it";
+    EXPECT_LT(at.Z, top.MaxEdge.Z) << "not behind it";
+    EXPECT_GT(at.X, top.MinEdge.X);
+    EXPECT_LT(at.X, top.MaxEdge.X);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trolley, DiningKnock,
+                         ::testing::Values(Knock{"Candlestick", 0.f, 3.f}, Knock{"Glass west", 0.f, 3.f},
+                                           Knock{"Glass east", 1.f, 3.f}, Knock{"Plate west", -3.f, 1.f},
+                                           Knock{"Plate east", 3.f, 1.f}));
+
 // "Quietly" goes with a set table: by hand it was ticked as the room opened,
 // before anything was set.
 

@@ -385,6 +385,21 @@ void servingTrolley(ObjMesh& m)
         }
 }
 
+// The brass gallery round the trolley's top at the back and the ends: a thing
+// knocked over there stays on the trolley instead of falling behind it, where
+// no hand can reach.
+void trolleyRailBack(ObjMesh& m)
+{
+    m.group("rail", "brass");
+    m.box({-4.f, 0, -0.075f}, {4.f, 1.2f, 0.075f}, 1.f);
+}
+
+void trolleyRailEnd(ObjMesh& m)
+{
+    m.group("rail", "brass");
+    m.box({-0.075f, 0, -1.3f}, {0.075f, 0.8f, 1.3f}, 1.f);
+}
+
 void wineGlass(ObjMesh& m)
 {
     // One group, so its body is one hull from the foot to the rim: it stands
@@ -625,6 +640,8 @@ const std::vector<HouseModel>& secondHalfModels()
         {"DiningTable", diningTable},
         {"Sideboard", sideboard},
         {"ServingTrolley", servingTrolley},
+        {"TrolleyRailBack", trolleyRailBack},
+        {"TrolleyRailEnd", trolleyRailEnd},
         {"WineGlass", wineGlass},
         {"DinnerCandle", dinnerCandle},
         {"Newspaper", newspaper},

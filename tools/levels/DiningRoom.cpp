@@ -85,6 +85,16 @@ Scene diningRoom()
     const Vec3 trolley = onTop("ServingTrolley", 0, 0, 10.2f);
     s.add(physicsObject(at("Serving trolley", -1, trolley), staticBody("ServingTrolley", Bound::Box, SoundMaterial::Wood)));
     const float trolleyTop = size("ServingTrolley").y;
+    // Its rail at the back and the ends: knocked over by the arm, a thing fell
+    // behind the trolley by hand, out of reach between it and the sideboard.
+    const float railX = size("ServingTrolley").x * 0.5f - size("TrolleyRailEnd").x * 0.5f;
+    const float railZ = trolley.z + size("ServingTrolley").z * 0.5f - size("TrolleyRailBack").z * 0.5f;
+    s.add(physicsObject(at("Trolley rail back", -1, onTop("TrolleyRailBack", trolley.x, trolleyTop, railZ)),
+                        staticBody("TrolleyRailBack", Bound::Box, SoundMaterial::Metal)));
+    for (float side : {-1.f, 1.f})
+        s.add(physicsObject(at(side < 0 ? "Trolley rail west" : "Trolley rail east", -1,
+                               onTop("TrolleyRailEnd", trolley.x + side * railX, trolleyTop, trolley.z)),
+                            staticBody("TrolleyRailEnd", Bound::Box, SoundMaterial::Metal)));
     // The chairs at the table's ends come from a sub-level.
     s.add(subLevel(at("Table chairs", -1, {0, 0, 2}), Chairs));
     // The photo frame plays the couple's pictures on its screen.
