@@ -237,6 +237,21 @@ INSTANTIATE_TEST_SUITE_P(Trolley, DiningKnock,
                                            Knock{"Glass east", 1.f, 3.f}, Knock{"Plate west", -3.f, 1.f},
                                            Knock{"Plate east", 3.f, 1.f}));
 
+// By hand the newspaper, let go over the floor, sank through it and stayed
+// under the room: from there it comes back in the magazine rack.
+TEST_F(DiningRoom, TheNewspaperUnderTheFloorComesBackInTheRack)
+{
+    enter();
+    play(4 + 30);
+    PhysicsObject* paper = object("Newspaper");
+    const core::vector3df rack = paper->m_respawnOverridePosition;
+    ASSERT_LT(rack.X, -15.f) << "the rack is by the west wall";
+    paper->teleportToPosition(NxVec3(-10.5f, -0.9f, 10.f));
+    play(30);
+    EXPECT_LT(paper->getAbsolutePosition().getDistanceFrom(rack), 1.5f);
+    EXPECT_TRUE(challengeTicked("Clear the table"));
+}
+
 // "Quietly" goes with a set table: by hand it was ticked as the room opened,
 // before anything was set.
 

@@ -423,7 +423,7 @@ void newspaper(ObjMesh& m)
 {
     m.group("paper", "newspaper");
     // Folded thick: a thinner one dropped flat sank through the floor.
-    m.pictureBox({-1.1f, 0, -0.8f}, {1.1f, 0.2f, 0.8f});
+    m.pictureBox({-1.1f, 0, -0.8f}, {1.1f, 0.3f, 0.8f});
 }
 
 void magazineRack(ObjMesh& m)

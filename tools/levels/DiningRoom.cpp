@@ -168,11 +168,12 @@ Scene diningRoom()
     // way in; when it is lost it comes back in the magazine rack.
     Physics paper = goalBody("Newspaper", Bound::Box, SoundMaterial::Soft, 0.5f);
     paper.respawnOverride = onTop("Newspaper", -17.5f, size("MagazineRack").y, 8);
-    // Dropped from the hand it once sank through the floor: from under it, it
-    // comes back in the rack.
-    paper.ifHeight = Respawn::JumpToPosition;
+    // Dropped from the hand it sank through the floor by hand: from under it, it
+    // comes back in the rack. A respawn goes to the rack; "jump to position"
+    // alone never moved it.
+    paper.ifHeight = Respawn::Respawn;
     paper.resetHeight = -0.5f;
-    paper.ifOffscreen = Respawn::JumpToPosition;
+    paper.ifOffscreen = Respawn::Respawn;
     paper.secondsOffscreen = 600.f;
     s.add(physicsObject(at("Newspaper", Newspaper, onTop("Newspaper", -5.8f, tableTop, 3.5f), {0, 10, 0}), paper));
 
@@ -254,11 +255,14 @@ Scene diningRoom()
         Controls letGo;
         letGo.grabbing = "Enable";
         letGo.forceRelease = true;
+        // Let go each time it is brought in: one that swung in at the zone's edge
+        // and fell out again is carried back and let go again.
         s.add(trigger(zone(std::string("Set down: ") + p.thing, base, zoneAt, zoneSize),
-                      once(watching(Condition::ObjectInside, id(p.id))), toggleControls(letGo)));
+                      watching(Condition::ObjectInside, id(p.id)), toggleControls(letGo)));
         Trigger settled = once(watching(Condition::ObjectInside, id(p.id)));
         settled.startExpression = id(base);
         settled.delay = 0.1f;
+        settled.resetTimerIfUnmet = true;
         s.add(trigger(zone(std::string("Settle: ") + p.thing, base + 1, zoneAt, zoneSize), settled,
                       moveObject(p.thing, std::string(p.thing) + " place")));
         s.add(trigger(at(std::string("In place: ") + p.thing, base + 2, here), once(after(id(base + 1))),
