@@ -96,6 +96,58 @@ TEST_F(KidsRoom, TheDollFoundAndPutToBedOpensTheWayToTheDiningRoom)
     EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4DiningGL.irr"));
 }
 
+// Held over her pillow the doll is not yet in bed: only let go there does she
+// count. By hand the challenge ticked with her still in the hand beside the bed.
+TEST_F(KidsRoom, TheDollCountsAsInBedOnlyOnceLetGo)
+{
+    play(4 + 5 * 60);
+    PhysicsObject* doll = object("Doll");
+    ASSERT_TRUE(carryBodyTo(-13.8f, 0.4f));
+    play(30);
+    ASSERT_TRUE(grab(doll));
+    // Carried in feet mode round the foot of the bed to its side; there the
+    // hand is lifted over the bed and brought over the pillow.
+    body()->forceFeetMode();
+    playUntil([&] { return body()->getMode() == ITideBodyNode::MODE_FEET; }, 30);
+    ASSERT_TRUE(carryBodyTo(-6.f, 4.f));
+    ASSERT_TRUE(carryBodyTo(-7.f, 12.5f));
+    play(30);
+    ASSERT_TRUE(doll->m_isGrabbed);
+    raiseHand(120, 5, 5.f);
+    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(arms, nullptr);
+    TriggerObject* bed = trigger("Doll in bed");
+    const irr::core::vector3df pillow = bed->getAbsolutePosition();
+    auto inZone = [&] {
+        for (irr::scene::ISceneNode* n : bed->m_collidedNodes)
+            if (n == doll)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 400 && !inZone(); ++i) {
+        NxVec3 d = ToNxVec3(pillow) - ToNxVec3(doll->getAbsolutePosition());
+        d.y = 0.f;
+        const float ahead = d.dot(arms->m_forward), side = d.dot(arms->m_side);
+        moveMouse(side > 0.2f ? -2 : side < -0.2f ? 2 : 0, ahead > 0.2f ? 2 : ahead < -0.2f ? -2 : 0);
+        play();
+    }
+    moveMouse(0, 0);
+    play(60);
+    ASSERT_TRUE(doll->m_isGrabbed);
+    ASSERT_TRUE(inZone()) << "the held doll hangs over the pillow";
+    EXPECT_FALSE(challengeTicked("Doll in her bed")) << "still in the hand";
+    EXPECT_FALSE(majorComplete(2));
+
+    // A click lets her go onto the pillow.
+    leftButton(true);
+    play();
+    leftButton(false);
+    play(90);
+    EXPECT_FALSE(doll->m_isGrabbed);
+    EXPECT_TRUE(challengeTicked("Doll in her bed"));
+    EXPECT_TRUE(majorComplete(2));
+}
+
 TEST_F(KidsRoom, TheDoorStaysShutWhileTheDollIsLost)
 {
     play(4 + 5 * 60);
