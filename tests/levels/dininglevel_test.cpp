@@ -158,7 +158,8 @@ TEST_F(DiningRoom, APlateHeldStillRaisesNoSuspicion)
     ASSERT_TRUE(grab(plate));
     play(2);
     EXPECT_TRUE(trigger("Plate card")->m_popupShown);
-    ASSERT_TRUE(carryBodyTo(-8.f, 7.5f, 0.05f));
+    // Out in the open west of the table, clear of its corner.
+    ASSERT_TRUE(carryBodyTo(-11.f, 8.f, 0.05f));
     const float before = suspicion();
     play(10 * 60);
     mouseButton(irr::EMIE_MMOUSE_PRESSED_DOWN, irr::EMBSM_MIDDLE);

@@ -169,11 +169,10 @@ Scene diningRoom()
     Physics paper = goalBody("Newspaper", Bound::Box, SoundMaterial::Soft, 0.5f);
     paper.respawnOverride = onTop("Newspaper", -17.5f, size("MagazineRack").y, 8);
     // Dropped from the hand it sank through the floor by hand: from under it, it
-    // comes back in the rack. A respawn goes to the rack; "jump to position"
-    // alone never moved it.
+    // comes back in the rack (a respawn goes to the rack).
     paper.ifHeight = Respawn::Respawn;
     paper.resetHeight = -0.5f;
-    paper.ifOffscreen = Respawn::Respawn;
+    paper.ifOffscreen = Respawn::JumpToPosition;
     paper.secondsOffscreen = 600.f;
     s.add(physicsObject(at("Newspaper", Newspaper, onTop("Newspaper", -5.8f, tableTop, 3.5f), {0, 10, 0}), paper));
 
