@@ -559,11 +559,18 @@ void TideLegs::updateFalling(float dt)
             if (game.m_soundManager)
                 game.m_soundManager->playEvent(SOUND_BANANA_SLIP);
         }
-        NxVec3 push = m_fallDirection * 2.5f;
+        // 2.5 for every world step the push lasts, spread over the frame's
+        // steps: given whole each frame, a game drawn at 60 frames a second
+        // swept the feet several times as far as one drawn at 10 (and one
+        // change before a long frame's steps spent itself on the grip of the
+        // floor). A frame running past the stage's end pushes only for its
+        // share inside the stage.
+        const float pushed = std::max(std::min(dt, m_fallTimer), 0.f);
+        const NxVec3 push = m_fallDirection * (2.5f * pushed / PhysicsManager::StepSeconds);
         if (object)
-            object->addForce(push, NX_VELOCITY_CHANGE, true);
-        m_rightFoot->addForce(push, NX_VELOCITY_CHANGE, true);
-        m_leftFoot->addForce(push, NX_VELOCITY_CHANGE, true);
+            object->addForce(push, NX_SMOOTH_VELOCITY_CHANGE, true);
+        m_rightFoot->addForce(push, NX_SMOOTH_VELOCITY_CHANGE, true);
+        m_leftFoot->addForce(push, NX_SMOOTH_VELOCITY_CHANGE, true);
         break;
     }
     case 2:

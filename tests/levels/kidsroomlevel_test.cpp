@@ -2,6 +2,7 @@
 // real grab, laid in bed, the toys put away, the train started, and the door
 // to the dining room; hazards and careless play.
 #include "HouseFixture.h"
+#include <algorithm>
 #include <cmath>
 
 
@@ -93,6 +94,58 @@ TEST_F(KidsRoom, TheDollFoundAndPutToBedOpensTheWayToTheDiningRoom)
     ASSERT_TRUE(lm->m_showingTransitionContent);
     playUntil([&] { return !lm->m_showingTransitionContent; }, 60 * 10);
     EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4DiningGL.irr"));
+}
+
+// Held over her pillow the doll is not yet in bed: only let go there does she
+// count. By hand the challenge ticked with her still in the hand beside the bed.
+TEST_F(KidsRoom, TheDollCountsAsInBedOnlyOnceLetGo)
+{
+    play(4 + 5 * 60);
+    PhysicsObject* doll = object("Doll");
+    ASSERT_TRUE(carryBodyTo(-13.8f, 0.4f));
+    play(30);
+    ASSERT_TRUE(grab(doll));
+    // Carried in feet mode round the foot of the bed to its side; there the
+    // hand is lifted over the bed and brought over the pillow.
+    body()->forceFeetMode();
+    playUntil([&] { return body()->getMode() == ITideBodyNode::MODE_FEET; }, 30);
+    ASSERT_TRUE(carryBodyTo(-6.f, 4.f));
+    ASSERT_TRUE(carryBodyTo(-7.f, 12.5f));
+    play(30);
+    ASSERT_TRUE(doll->m_isGrabbed);
+    raiseHand(120, 5, 5.f);
+    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(arms, nullptr);
+    TriggerObject* bed = trigger("Doll in bed");
+    const irr::core::vector3df pillow = bed->getAbsolutePosition();
+    auto inZone = [&] {
+        for (irr::scene::ISceneNode* n : bed->m_collidedNodes)
+            if (n == doll)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 400 && !inZone(); ++i) {
+        NxVec3 d = ToNxVec3(pillow) - ToNxVec3(doll->getAbsolutePosition());
+        d.y = 0.f;
+        const float ahead = d.dot(arms->m_forward), side = d.dot(arms->m_side);
+        moveMouse(side > 0.2f ? -2 : side < -0.2f ? 2 : 0, ahead > 0.2f ? 2 : ahead < -0.2f ? -2 : 0);
+        play();
+    }
+    moveMouse(0, 0);
+    play(60);
+    ASSERT_TRUE(doll->m_isGrabbed);
+    ASSERT_TRUE(inZone()) << "the held doll hangs over the pillow";
+    EXPECT_FALSE(challengeTicked("Doll in her bed")) << "still in the hand";
+    EXPECT_FALSE(majorComplete(2));
+
+    // A click lets her go onto the pillow.
+    leftButton(true);
+    play();
+    leftButton(false);
+    play(90);
+    EXPECT_FALSE(doll->m_isGrabbed);
+    EXPECT_TRUE(challengeTicked("Doll in her bed"));
+    EXPECT_TRUE(majorComplete(2));
 }
 
 TEST_F(KidsRoom, TheDoorStaysShutWhileTheDollIsLost)
@@ -248,5 +301,78 @@ TEST_P(KidsRoomSlowFrames, TheDollTakenAndCarriedIntoFeetModeStaysInTheHand)
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLengthMs, KidsRoomSlowFrames, ::testing::Values(17u, 300u));
+
+} // namespace
+
+namespace {
+
+// The marbles walked onto through the mouse, on frames of several lengths:
+// the fall throws the body over the same way whatever the frame rate. Pushed
+// by a fixed amount every frame, the feet of a game drawn at 30 frames a
+// second were swept at a third of the speed they were at 60, at 10 frames
+// hardly at all.
+class KidsRoomMarbles : public KidsRoom, public ::testing::WithParamInterface<irr::u32> {
+protected:
+    // Feet mode: a footstep of `frames` steps with the mouse pushing the foot
+    // along the floor toward +x (the way the marbles lie from the body).
+    void footstepTowardPlusX(bool left, int frames)
+    {
+        const irr::core::vector3df f = camera->getCameraForward();
+        const float flat = std::sqrt(f.X * f.X + f.Z * f.Z);
+        const int dx = int(std::lround(-8.f * f.Z / flat)), dz = int(std::lround(-8.f * f.X / flat));
+        if (left)
+            leftButton(true);
+        else
+            rightButton(true);
+        for (int i = 0; i < frames && !legs()->m_falling; ++i) {
+            moveMouse(dx, dz);
+            play();
+        }
+        moveMouse(0, 0);
+        if (left)
+            leftButton(false);
+        else
+            rightButton(false);
+    }
+};
+
+TEST_P(KidsRoomMarbles, ThrowTheBodyOverTheSameWhateverTheFrameRate)
+{
+    play(4 + 5 * 60);
+    // Beside the marbles, still on the clear floor; then steps onto them.
+    ASSERT_TRUE(carryBodyTo(9.3f, -2.f));
+    play(60);
+    ASSERT_FALSE(legs()->m_falling);
+    const float standing = torso().y;
+    setFrameLength(GetParam());
+    const int perSecond = int(1000 / GetParam());
+    for (int i = 0; i < 12 && !legs()->m_falling; ++i) {
+        footstepTowardPlusX(i % 2 == 0, std::max(2, perSecond / 5));
+        if (!legs()->m_falling)
+            play();
+    }
+    ASSERT_TRUE(legs()->m_falling) << "a foot on the marbles throws the body";
+
+    float torsoHighest = -1e9f, feetSwept = 0.f, feetHighest = -1e9f;
+    for (int i = 0; i < 10 * perSecond && legs()->m_falling; ++i) {
+        play();
+        torsoHighest = std::max(torsoHighest, torso().y);
+        // Both feet together along the fall: one may drag while the other flies.
+        float along = 0.f;
+        for (NxActor* foot : {legs()->m_leftFoot, legs()->m_rightFoot}) {
+            along += foot->getLinearVelocity().dot(legs()->m_fallDirection);
+            feetHighest = std::max(feetHighest, foot->getGlobalPosition().y);
+        }
+        feetSwept = std::max(feetSwept, along);
+    }
+    EXPECT_FALSE(legs()->m_falling) << "the fall ends";
+    EXPECT_LT(torsoHighest, standing + 4.f) << "the torso is not thrown up to the ceiling, at 10";
+    EXPECT_LT(feetHighest, standing + 6.f) << "nor the feet";
+    // Pushed by 2.5 every world step for 0.15 s, less what the floor's grip takes.
+    EXPECT_GT(feetSwept, 12.f) << "the feet are swept away";
+    EXPECT_LT(feetSwept, 40.f) << "the feet are swept away no harder than at full speed";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengthMs, KidsRoomMarbles, ::testing::Values(17u, 25u, 33u, 50u, 100u));
 
 } // namespace

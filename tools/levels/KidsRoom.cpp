@@ -22,7 +22,7 @@ enum {
     WelcomeCard = 101, EscCard, ShowDoll, DollShown, LegsWait, LegsFree, WindowWatch, WindowCard, ArmsCard,
     DollFound, DollCheckpoint, FoundCard, DollInBed, DollObjective, DollNormal, LightsDim, Bedtime, AsleepCard,
     ToysAway, TrainButton, AllAboard, Quietly, Marbles, MarblesCard, WobblyMat, MusicWindow, MusicRoom,
-    Warning, WayOut
+    Warning, WayOut, DollInHand
 };
 
 }
@@ -266,10 +266,12 @@ Scene kidsRoom()
     s.add(trigger(at("Found card", FoundCard, here),
                   once([] { Trigger t = when(Condition::CheckPointReached); t.checkPoint = 0; return t; }()),
                   popup("Now carry her to her bed.", std::string(Cards) + "KidsFound.png", 6.f)));
-    s.add(trigger(zone("Doll in bed", DollInBed, pillowAt, pillowSize), once(watching(Condition::ObjectInside, id(Doll))),
-                  challenge("Doll in her bed")));
-    s.add(trigger(zone("Doll objective", DollObjective, pillowAt, pillowSize),
-                  once(watching(Condition::ObjectInside, id(Doll))), majorObjective("Doll")));
+    // Held over the pillow she is not yet in bed: she has to be let go there.
+    s.add(trigger(at("Doll in hand", DollInHand, here), watching(Condition::ObjectGrabbed, id(Doll)), Event{}));
+    Trigger inBed = once(watching(Condition::ObjectInside, id(Doll)));
+    inBed.startExpression = "!" + id(DollInHand);
+    s.add(trigger(zone("Doll in bed", DollInBed, pillowAt, pillowSize), inBed, challenge("Doll in her bed")));
+    s.add(trigger(zone("Doll objective", DollObjective, pillowAt, pillowSize), inBed, majorObjective("Doll")));
     s.add(trigger(at("Doll glows no more", DollNormal, here), once(after(id(DollInBed))), setNormal("Doll")));
     s.add(trigger(at("Lights dim", LightsDim, here), once(after(id(DollInBed))), fakeTransition()));
     // Bedtime clears the floor: the bubbles pop by their own rule.
