@@ -351,10 +351,12 @@ void armchair(ObjMesh& m)
     m.box({-1.8f, 0, -1.6f}, {1.8f, 2.f, 1.6f}, 2.f);
     m.group("back", "fabric_sofa");
     m.box({-1.8f, 2.f, 0.8f}, {1.8f, 4.6f, 1.6f}, 2.f);
+    // The arms stand wider apart than the folded jacket laid between them:
+    // exactly as wide, it was wedged there and would not lift.
     m.group("arm_left", "fabric_sofa");
-    m.box({-1.8f, 2.f, -1.6f}, {-1.1f, 3.2f, 0.8f}, 2.f);
+    m.box({-1.8f, 2.f, -1.6f}, {-1.3f, 3.2f, 0.8f}, 2.f);
     m.group("arm_right", "fabric_sofa");
-    m.box({1.1f, 2.f, -1.6f}, {1.8f, 3.2f, 0.8f}, 2.f);
+    m.box({1.3f, 2.f, -1.6f}, {1.8f, 3.2f, 0.8f}, 2.f);
 }
 
 void tvCabinet(ObjMesh& m)
