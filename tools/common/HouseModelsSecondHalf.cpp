@@ -514,8 +514,10 @@ void coatCupboard(ObjMesh& m)
 
 void cupboardDoor(ObjMesh& m)
 {
+    // Narrower than its 3-wide doorway: flush with both jambs, its hinged edge
+    // swung into the frame and the door would not open for a body leaning on it.
     m.group("door", "door_wood");
-    m.pictureBox({-1.5f, -2.7f, -0.1f}, {1.5f, 2.7f, 0.1f});
+    m.pictureBox({-1.35f, -2.7f, -0.1f}, {1.35f, 2.7f, 0.1f});
 }
 
 void hallTable(ObjMesh& m)
