@@ -628,6 +628,16 @@ void TideArms::forceReleaseRightArm()
 
 // ---------------------------------------------------------------- steering
 
+namespace {
+// The steering's top speed, also for the pull onto a target.
+void capSteering(NxVec3& v)
+{
+    v.x = core::clamp(v.x, -11.5f, 11.5f);
+    v.y = core::clamp(v.y, -20.5f, 20.5f);
+    v.z = core::clamp(v.z, -11.5f, 11.5f);
+}
+} // namespace
+
 void TideArms::handlePlayerInput(float dt)
 {
     // The pull and the steering re-aim once a frame: on a slow frame they
@@ -654,12 +664,22 @@ void TideArms::handlePlayerInput(float dt)
     }
     if (m_searchTargets)
         interpretPlayerInput(displacement, velocity, dt);
+    const bool pulled = m_searchTargets && m_grabRequested && m_target;
     const float c = velocity.y > 0.f ? 4.f : 2.f;
     setPosFrozen(torso(), false);
     adjustTipMovementRightArm(velocity, tipStart, tip, displacement.z);
     // The torso feels the whole push, also what the arm cannot reach: it leans after the hand.
     const NxVec3 push = velocity + c * m_forward;
     keepTipWithinReach(velocity);
+    if (pulled) {
+        // The pull adds up frame by frame: unchecked, a glow two units off sent
+        // the hand at thirty units a second into the stairs behind the slipper,
+        // and the arm tore apart. It carries the hand no faster than steering.
+        const NxVec3 now = tip->getLinearVelocity();
+        NxVec3 after = now + velocity;
+        capSteering(after);
+        velocity = after - now;
+    }
     tip->addForce(velocity, NX_SMOOTH_VELOCITY_CHANGE, true);
     // The player's own lift, not the tilt of the steering frame.
     const float lift = gamepadDown(BUTTON_ARM_LIFT) ? displacement.z : displacement.y;
@@ -684,9 +704,7 @@ void TideArms::mouseControlVelocity(NxVec3& displacement, NxVec3& velocity, cons
     const float lift = gamepadDown(BUTTON_ARM_LIFT) ? displacement.z : displacement.y;
     NxVec3 u = displacement.z * m_forward + displacement.x * m_side + NxVec3(0, lift, 0);
     velocity = velocity + k * (velocity + u);
-    velocity.x = core::clamp(velocity.x, -11.5f, 11.5f);
-    velocity.y = core::clamp(velocity.y, -20.5f, 20.5f);
-    velocity.z = core::clamp(velocity.z, -11.5f, 11.5f);
+    capSteering(velocity);
 }
 
 void TideArms::adjustTipMovementRightArm(NxVec3& velocity, NxVec3& tipStart, NxActor* tip, float)
@@ -728,6 +746,11 @@ void TideArms::adjustTipMovementRightArm(NxVec3& velocity, NxVec3& tipStart, NxA
             for (const auto& probe : probes) {
                 NxVec3 from = p + NxVec3(0, probe.dy, 0);
                 if (rayCastTipToTarget(from, from + h, NX_STATIC_SHAPES))
+                    continue;
+                // Open space past the floor (or through a shelf) is no way round:
+                // against a wall down to the floor, the push went on under it and
+                // tore the hand from the arm.
+                if (rayCastTipToTarget(p, from + NxVec3(0, probe.up ? r : -r, 0), NX_STATIC_SHAPES))
                     continue;
                 if (impulse.isZero())
                     impulse = NxVec3(0, probe.up ? 300.f : -900.f, 0);

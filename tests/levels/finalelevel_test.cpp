@@ -341,3 +341,93 @@ INSTANTIATE_TEST_SUITE_P(Aim, FrontHallDrop,
                          ::testing::Values(core::vector2df(0, 0), core::vector2df(0.4f, 0), core::vector2df(-0.4f, 0),
                                            core::vector2df(0, 0.4f), core::vector2df(0, -0.4f)));
 
+// The arm in the hall's tight corners. Rows: where the body stands (x, z),
+// which way it looks along the floor, the hand's height, the mouse (x right,
+// y up the screen), the left button held or not, for how many steps. By hand,
+// the button held by the shoe rack while the right slipper glowed two units
+// off, rack and stairs between, flung the hand, tore the arm apart and within
+// a third of a second every body was lost; and the hand pushed ahead into the
+// bench's front went down through the floor. Low against a wall it did too.
+struct CornerCase {
+    const char* name;
+    float x, z;
+    float faceX, faceZ;
+    float hand; // the hand lifted first to this height
+    int dx, dy;
+    bool hold;
+    int steps;
+};
+void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
+
+class FrontHallArm : public FrontHall, public ::testing::WithParamInterface<CornerCase> {};
+
+TEST_P(FrontHallArm, StaysWholeAndAboveTheFloor)
+{
+    const CornerCase& c = GetParam();
+    ASSERT_TRUE(carryBodyTo(c.x, c.z, 0.05f));
+    // Stored with x mirrored, as the feet camera keeps it.
+    camera->m_forward = core::vector3df(-c.faceX, 0, c.faceZ).normalize();
+    camera->m_manualTurn = true;
+    play(20);
+    armsMode();
+    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(arms, nullptr);
+    // The right button held, the mouse brings the hand up or down to its height.
+    rightButton(true);
+    for (int i = 0; i < 120 && c.hand > 0.f; ++i) {
+        const float dy = c.hand - arms->getRightArmTipPosition().y;
+        if (std::fabs(dy) < 0.1f)
+            break;
+        moveMouse(0, dy > 0.f ? 3 : -3);
+        play();
+    }
+    moveMouse(0, 0);
+    rightButton(false);
+    play();
+    if (c.hold)
+        leftButton(true);
+    float lowest = 1e9f, farthest = 0.f, fastest = 0.f;
+    for (int step = 0; step < c.steps; ++step) {
+        moveMouse(c.dx, c.dy);
+        play();
+        bool finite = true;
+        for (NxActor* a : playerActors()) {
+            const NxVec3 p = a->getGlobalPosition();
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        }
+        ASSERT_TRUE(finite) << "step " << step;
+        const NxVec3 tip = arms->getRightArmTipPosition();
+        const NxVec3 v = arms->m_tipActor->getLinearVelocity();
+        fastest = std::max({fastest, std::fabs(v.x), std::fabs(v.z)});
+        lowest = std::min(lowest, tip.y);
+        farthest = std::max(farthest, (tip - arms->getRightArmStartPosition()).magnitude());
+    }
+    moveMouse(0, 0);
+    leftButton(false);
+    play();
+    EXPECT_GT(lowest, 0.f) << "the hand went under the floor";
+    // The chain held together: the steering stops the tip at the arm's reach.
+    EXPECT_LT(farthest, 1.2f * arms->m_reach) << "the arm came apart";
+    // Pulled onto what glows, the hand goes no faster than the mouse steers it.
+    if (c.hold)
+        EXPECT_LT(fastest, 13.f) << "the pull flung the hand";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hall, FrontHallArm,
+                         ::testing::Values(CornerCase{"RackStill", 7.47f, -0.6f, 0, 1, 0.f, 0, 0, true, 120},
+                                           CornerCase{"RackReaching", 7.47f, -0.6f, 0, 1, 0.f, 0, 3, true, 120},
+                                           CornerCase{"RackAside", 7.5f, -0.65f, 0, 1, 0.f, 3, 3, true, 120},
+                                           CornerCase{"RackAsideNearer", 7.55f, -0.7f, 0, 1, 0.f, 3, 3, true, 120},
+                                           CornerCase{"RackAsideFaster", 7.5f, -0.6f, 0, 1, 0.f, 4, 3, true, 120},
+                                           CornerCase{"RackCloser", 7.45f, -0.55f, 0, 1, 0.f, -3, 3, true, 120},
+                                           CornerCase{"BenchFront", 5.65f, -7.9f, 0, -1, 1.5f, 0, 10, false, 180},
+                                           CornerCase{"BenchFrontSlow", 5.65f, -7.9f, 0, -1, 1.5f, 0, 5, false, 240},
+                                           CornerCase{"BenchFrontLower", 5.65f, -7.9f, 0, -1, 1.3f, 0, 10, false, 180},
+                                           CornerCase{"BenchFrontHigher", 5.6f, -7.85f, 0, -1, 1.7f, 0, 10, false, 180},
+                                           CornerCase{"BenchLow", 5.65f, -7.9f, 0, -1, 0.6f, 0, 10, false, 180},
+                                           CornerCase{"BenchLowest", 5.65f, -7.9f, 0, -1, 0.3f, 0, 10, false, 180},
+                                           CornerCase{"WallLow", 1.5f, -9.8f, 0, -1, 0.3f, 0, 10, false, 180},
+                                           CornerCase{"WallLowAside", 1.f, -9.6f, 0, -1, 0.4f, 3, 10, false, 180},
+                                           CornerCase{"WallLowest", 1.5f, -9.8f, 0, -1, 0.2f, 0, 5, false, 240},
+                                           CornerCase{"BenchAside", 5.7f, -7.95f, 0, -1, 1.5f, 3, 10, false, 180}),
+                         [](const ::testing::TestParamInfo<CornerCase>& info) { return std::string(info.param.name); });
