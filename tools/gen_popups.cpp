@@ -183,6 +183,7 @@ int main(int argc, char** argv)
     ok = card(dir, "DiningIntro.png", "Set the table", 0xff8a1c2cu, 12) && ok;
     ok = card(dir, "DiningSaved.png", "Progress saved", 0xff4f8a3bu, 13) && ok;
     ok = card(dir, "DiningGlass.png", "Handle with care", 0xff3b7ea1u, 12) && ok;
+    ok = card(dir, "DiningPlate.png", "Over its mat", 0xff3b7ea1u, 12) && ok;
     ok = card(dir, "DiningDone.png", "The table is set", 0xffd49a1fu, 3) && ok;
     ok = card(dir, "DiningCareful.png", "Too loud!", 0xffb8433au, 1) && ok;
     // The front hall.

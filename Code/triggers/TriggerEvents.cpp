@@ -129,8 +129,18 @@ void MoveObjectToPosInfo::act()
     if (object->getType() != PHYSICS_OBJECT_ID && object->getType() != ADVANCED_PHYSICS_OBJECT_ID)
         return;
     // Only the body moves; the node follows it in its own step.
-    if (PhysicsObject* physics = dynamic_cast<PhysicsObject*>(object))
-        physics->teleportToPosition(ToNxVec3(target->getAbsolutePosition()));
+    PhysicsObject* physics = dynamic_cast<PhysicsObject*>(object);
+    if (!physics)
+        return;
+    physics->teleportToPosition(ToNxVec3(target->getAbsolutePosition()));
+    // It comes to rest there, turned as the marker is: a glass let go on its
+    // side over its place kept its roll and slid off the mark it was moved to.
+    if (NxActor* actor = physics->m_actor) {
+        const core::vector3df turn = target->getAbsoluteTransformation().getRotationDegrees();
+        actor->setGlobalOrientation(NxMat33(PhysicsManager::irrRotToNxQuat(turn)));
+        actor->setLinearVelocity(NxVec3(0, 0, 0));
+        actor->setAngularVelocity(NxVec3(0, 0, 0));
+    }
 }
 
 void MoveCameraInfo::act()

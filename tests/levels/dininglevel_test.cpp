@@ -25,8 +25,8 @@ protected:
         ASSERT_NE(lm->m_levelInfo, nullptr);
         ASSERT_NE(body(), nullptr);
     }
-    // From the start round the west end of the table (the body is too tall to
-    // pass beneath its top) to the trolley's south side.
+    // From the start round the west end of the table into the walk between the
+    // table's north side and the trolley.
     bool walkToTrolley(float x, float z)
     {
         return carryBodyTo(WestEnd.X, WestEnd.Y) && carryBodyTo(x, z);
@@ -83,41 +83,44 @@ TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
 {
     enter();
     play(4 + 30);
-    for (const char* thing : {"Plate south", "Plate north", "Glass south", "Glass north", "Candlestick"})
+    for (const char* thing : {"Plate west", "Plate east", "Glass west", "Glass east", "Candlestick"})
         EXPECT_TRUE(object(thing)->m_isGold) << thing << " glows on the sideboard";
 
-    // A glass taken from the sideboard by the arm, carried to its coaster and set down.
-    PhysicsObject* glass = object("Glass south");
-    ASSERT_TRUE(walkToTrolley(0.f, 7.f));
+    // A glass taken from the trolley by the arm, carried across the walk to its
+    // coaster and set down: nothing goes round the table.
+    PhysicsObject* glass = object("Glass west");
+    ASSERT_TRUE(walkToTrolley(-1.3f, 7.f));
     play(20);
+    // Up over the trolley's top first: brought at it low, the hand meets its side.
+    raiseHand(60, 3, glass->getAbsolutePosition().Y + 0.8f);
+    bringHandOver(glass, 0.4f, 240);
     ASSERT_TRUE(grab(glass));
     play(2);
     EXPECT_TRUE(trigger("Glass card")->m_popupShown);
-    // Taken off sideways, away from the other glass, then lifted: drawn straight
-    // back or lifted beside it, the swinging glass tips that one off the trolley.
-    ASSERT_TRUE(carryBodyTo(-2.5f, 7.f, 0.05f));
+    EXPECT_FALSE(trigger("Plate card")->m_popupShown) << "that card is for the plates";
+    // Lifted over the table's top and carried across the walk.
     raiseHand(20);
-    // Back round the west end, clear of the chair there.
-    for (const auto& at : {WestEnd, core::vector2df(WestEnd.X, -4.f), core::vector2df(-1.f, -4.f), core::vector2df(-1.f, -2.6f)})
-        ASSERT_TRUE(carryBodyTo(at.X, at.Y, 0.05f)) << "on the way to " << at.X << ", " << at.Y;
-    ASSERT_TRUE(glass->m_isGrabbed) << "held all the way round the table";
-    EXPECT_TRUE(setDownHeld(glass, mark("Glass south") + core::vector3df(0, 0.15f, 0)))
+    ASSERT_TRUE(carryBodyTo(-0.95f, 7.2f, 0.05f));
+    ASSERT_TRUE(glass->m_isGrabbed) << "held across the walk";
+    EXPECT_TRUE(object("Glass east")->getAbsolutePosition().getDistanceFrom(object("Glass east")->m_spawnPosition) < 0.3f)
+        << "the other glass still stands on the trolley";
+    EXPECT_TRUE(setDownHeld(glass, mark("Glass west") + core::vector3df(0, 0.15f, 0)))
         << "set down on its coaster, the arm lets go";
-    EXPECT_TRUE(settled("Glass south"));
+    EXPECT_TRUE(settled("Glass west"));
     EXPECT_FALSE(glass->m_isGold);
     letGo();
 
     // The rest set down on their places.
-    setDown("Plate south");
+    setDown("Plate west");
     EXPECT_FALSE(challengeTicked("Plates in their places"));
-    setDown("Plate north");
+    setDown("Plate east");
     EXPECT_TRUE(challengeTicked("Plates in their places"));
     EXPECT_TRUE(lm->hasCheckPoint(0));
-    setDown("Glass north");
+    setDown("Glass east");
     EXPECT_TRUE(challengeTicked("Glasses by the plates"));
     setDown("Candlestick");
     EXPECT_TRUE(challengeTicked("Light the candle"));
-    for (const char* thing : {"Plate south", "Plate north", "Glass north", "Candlestick"}) {
+    for (const char* thing : {"Plate west", "Plate east", "Glass east", "Candlestick"}) {
         EXPECT_TRUE(settled(thing)) << thing;
         EXPECT_FALSE(object(thing)->m_isGold) << thing;
     }
@@ -147,11 +150,16 @@ TEST_F(DiningRoom, APlateHeldStillRaisesNoSuspicion)
     // table; held still in the open, it rose by 3 every few seconds.
     enter();
     play(4 + 30);
-    PhysicsObject* plate = object("Plate south");
-    ASSERT_TRUE(walkToTrolley(-4.3f, 7.5f));
+    PhysicsObject* plate = object("Plate west");
+    ASSERT_TRUE(walkToTrolley(-2.9f, 7.5f));
     play(20);
+    raiseHand(60, 3, plate->getAbsolutePosition().Y + 0.8f);
+    bringHandOver(plate, 0.4f, 240);
     ASSERT_TRUE(grab(plate));
-    ASSERT_TRUE(carryBodyTo(-8.f, 7.5f, 0.05f));
+    play(2);
+    EXPECT_TRUE(trigger("Plate card")->m_popupShown);
+    // Out in the open west of the table, clear of its corner.
+    ASSERT_TRUE(carryBodyTo(-11.f, 8.f, 0.05f));
     const float before = suspicion();
     play(10 * 60);
     mouseButton(irr::EMIE_MMOUSE_PRESSED_DOWN, irr::EMBSM_MIDDLE);
@@ -161,6 +169,88 @@ TEST_F(DiningRoom, APlateHeldStillRaisesNoSuspicion)
     EXPECT_EQ(ITideBodyNode::MODE_FEET, body()->getMode());
     ASSERT_TRUE(plate->m_isGrabbed) << "held all the while";
     EXPECT_EQ(suspicion(), before) << "in arms mode and then in feet mode";
+}
+
+// By hand a glass hangs on its side from the hand: let go over its coaster it
+// rolled off its place, and over the table's north edge onto the floor, before
+// it settled. Let go on its side and rolling toward that edge, each thing
+// still settles on its mark.
+class DiningLetGo : public DiningRoom, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DiningLetGo, OnItsSideRollingTowardTheEdgeItSettles)
+{
+    enter();
+    play(4 + 30);
+    PhysicsObject* thing = object(GetParam());
+    ASSERT_NE(thing, nullptr);
+    const core::vector3df at = mark(GetParam()) + core::vector3df(0, 0.9f, 0);
+    thing->m_actor->setGlobalOrientation(NxMat33(PhysicsManager::irrRotToNxQuat(core::vector3df(90, 0, 0))));
+    thing->teleportToPosition(ToNxVec3(at));
+    thing->m_actor->setLinearVelocity(NxVec3(0, 0, 2.5f));
+    thing->m_actor->setAngularVelocity(NxVec3(4.f, 0, 0));
+    play(90);
+    EXPECT_TRUE(settled(GetParam())) << "at " << thing->getAbsolutePosition().X << ", "
+                                     << thing->getAbsolutePosition().Y << ", " << thing->getAbsolutePosition().Z;
+    EXPECT_FALSE(thing->m_isGold);
+}
+
+INSTANTIATE_TEST_SUITE_P(SetTable, DiningLetGo,
+                         ::testing::Values("Plate west", "Plate east", "Glass west", "Glass east", "Candlestick"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
+
+// By hand the arm knocked the candlestick over and off the trolley's back,
+// into the gap before the sideboard where no hand could reach it. Knocked
+// over toward the back or an end, a thing stays on the trolley.
+struct Knock {
+    const char* thing;
+    float vx, vz;
+};
+void PrintTo(const Knock& k, std::ostream* os) { *os << k.thing << " pushed " << k.vx << ", " << k.vz; }
+
+class DiningKnock : public DiningRoom, public ::testing::WithParamInterface<Knock> {};
+
+TEST_P(DiningKnock, AThingKnockedOverStaysOnTheTrolley)
+{
+    const Knock& k = GetParam();
+    enter();
+    play(4 + 30);
+    PhysicsObject* thing = object(k.thing);
+    PhysicsObject* trolley = object("Serving trolley");
+    ASSERT_NE(thing, nullptr);
+    ASSERT_NE(trolley, nullptr);
+    const core::aabbox3df top = trolley->getTransformedBoundingBox();
+    thing->m_actor->setLinearVelocity(NxVec3(k.vx, 1.f, k.vz));
+    thing->m_actor->setAngularVelocity(NxVec3(k.vz * 3.f, 0, -k.vx * 3.f));
+    play(120);
+    const core::vector3df at = thing->getAbsolutePosition();
+    EXPECT_GT(at.Y, top.MaxEdge.Y) << "still up on it";
+    EXPECT_LT(at.Z, top.MaxEdge.Z) << "not behind it";
+    EXPECT_GT(at.X, top.MinEdge.X);
+    EXPECT_LT(at.X, top.MaxEdge.X);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trolley, DiningKnock,
+                         ::testing::Values(Knock{"Candlestick", 0.f, 3.f}, Knock{"Glass west", 0.f, 3.f},
+                                           Knock{"Glass east", 1.f, 3.f}, Knock{"Plate west", -3.f, 1.f},
+                                           Knock{"Plate east", 3.f, 1.f}));
+
+// By hand the newspaper, let go over the floor, sank through it and stayed
+// under the room: from there it comes back in the magazine rack.
+TEST_F(DiningRoom, TheNewspaperUnderTheFloorComesBackInTheRack)
+{
+    enter();
+    play(4 + 30);
+    PhysicsObject* paper = object("Newspaper");
+    const core::vector3df rack = paper->m_respawnOverridePosition;
+    ASSERT_LT(rack.X, -15.f) << "the rack is by the west wall";
+    paper->teleportToPosition(NxVec3(-10.5f, -0.9f, 10.f));
+    play(30);
+    EXPECT_LT(paper->getAbsolutePosition().getDistanceFrom(rack), 1.5f);
+    EXPECT_TRUE(challengeTicked("Clear the table"));
 }
 
 // "Quietly" goes with a set table: by hand it was ticked as the room opened,
@@ -174,7 +264,7 @@ TEST_P(DiningQuietly, IsTickedOnlyForATableSetBelowThirty)
     play(4 + 30);
     EXPECT_FALSE(challengeTicked("Quietly")) << "nothing is set yet";
     body()->m_suspicion->m_level = GetParam().suspicion;
-    for (const char* thing : {"Plate south", "Plate north", "Glass south", "Glass north", "Candlestick"})
+    for (const char* thing : {"Plate west", "Plate east", "Glass west", "Glass east", "Candlestick"})
         setDown(thing);
     play(10);
     EXPECT_FALSE(challengeTicked("Quietly")) << "the newspaper is still on the table";
@@ -232,9 +322,9 @@ TEST_P(DiningTrolleyGlow, WhatTheHandComesForGlowsGreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Trolley, DiningTrolleyGlow,
-                         ::testing::Values(TrolleyThing{"Plate north", -2.2f, 7.5f},
-                                           TrolleyThing{"Glass south", 0.f, 7.f},
-                                           TrolleyThing{"Candlestick", 0.4f, 7.5f}),
+                         ::testing::Values(TrolleyThing{"Plate east", 2.9f, 7.5f},
+                                           TrolleyThing{"Glass west", -1.3f, 7.f},
+                                           TrolleyThing{"Candlestick", 0.f, 7.5f}),
                          [](const ::testing::TestParamInfo<TrolleyThing>& info) {
                              std::string name = info.param.thing;
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
@@ -274,10 +364,11 @@ TEST_F(DiningRoom, ContinuingLoadsTheSavedRoomAndSavesItAgain)
 
     // And it plays: the table set from the saved room completes the plan.
     play(4 + 10);
-    for (const char* thing : {"Plate south", "Plate north", "Glass south", "Glass north", "Candlestick"})
+    for (const char* thing : {"Plate west", "Plate east", "Glass west", "Glass east", "Candlestick"})
         setDown(thing);
     place(object("Newspaper"), core::vector3df(-12.f, 1.f, 8.f));
     EXPECT_TRUE(majorComplete(3));
 }
 
 } // namespace
+

@@ -3,6 +3,9 @@
 // still, the camera on the door, the credits), and being caught when too slow.
 #include "HouseFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace irr;
 using namespace leveltest;
 
@@ -176,6 +179,40 @@ TEST_P(FrontHallFallen, ASlipperOnTheFloorGoesBackOnTheRackButNotFromTheDoormat)
 INSTANTIATE_TEST_SUITE_P(Floor, FrontHallFallen,
                          ::testing::Values(FallenCase{6.5f, -1.f, true}, FallenCase{-6.f, -8.f, true},
                                            FallenCase{0.f, 9.6f, false}));
+
+// The cupboard door gives way to a body leaning on it, from the hall and from
+// inside: by hand, flush with both jambs, it stood shut against a body
+// stepping into it for a minute while the window's watchers filled the meter.
+struct LeanCase {
+    const char* side;
+    float push; // along x: the hall lies west of the door
+};
+void PrintTo(const LeanCase& c, std::ostream* os) { *os << c.side; }
+
+class FrontHallDoor : public FrontHall, public ::testing::WithParamInterface<LeanCase> {};
+
+TEST_P(FrontHallDoor, GivesWayToABodyLeaning)
+{
+    PhysicsObject* door = object("Cupboard door");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(door->m_actor, nullptr);
+    const NxVec3 across = door->m_actor->getGlobalOrientation() * NxVec3(1, 0, 0);
+    const NxVec3 middle = door->m_actor->getGlobalPosition();
+    // Leaning about as hard as the body's own weight, at shoulder height.
+    for (int i = 0; i < 60; ++i) {
+        door->m_actor->addForceAtPos(NxVec3(GetParam().push, 0, 0), middle + NxVec3(0, 1.5f, 0));
+        play();
+    }
+    const NxVec3 now = door->m_actor->getGlobalOrientation() * NxVec3(1, 0, 0);
+    const float turned = std::acos(std::min(1.f, std::fabs(across.dot(now)))) * 57.2958f;
+    EXPECT_GT(turned, 30.f) << "the door stays shut, turned " << turned << " degrees";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cupboard, FrontHallDoor,
+                         ::testing::Values(LeanCase{"from the hall", 40.f}, LeanCase{"from inside", -40.f}),
+                         [](const ::testing::TestParamInfo<LeanCase>& info) {
+                             return info.param.push > 0 ? std::string("FromTheHall") : std::string("FromInside");
+                         });
 
 TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 {

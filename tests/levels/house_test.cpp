@@ -73,7 +73,7 @@ protected:
     }
     void diningRoom()
     {
-        for (const char* thing : {"Plate south", "Plate north", "Glass south", "Glass north", "Candlestick"})
+        for (const char* thing : {"Plate west", "Plate east", "Glass west", "Glass east", "Candlestick"})
             setDown(thing);
         place(object("Newspaper"), core::vector3df(-12.f, 1.f, 8.f));
         ASSERT_TRUE(carryBodyTo(17.f, 0.f));

@@ -10,6 +10,8 @@
 #include "levels/VideoObject.h"
 #include "triggers/ObjectiveManager.h"
 
+#include <cmath>
+
 using namespace irr;
 using core::vector3df;
 
@@ -118,7 +120,7 @@ TEST_F(LivingPlay, TheSuitOrBrushLetGoOnTheFloorGoesBackWhereItWasFound)
         EXPECT_FALSE(trigger(c.onFloor)->m_startMet) << "held, it is not watched";
         drop();
         // Beside the ironing board, where a tilted suit slides off.
-        const vector3df floor(9, 0.3f, -1.2f);
+        const vector3df floor(9, 0.3f, -2.2f);
         ASSERT_TRUE(carry(o, floor, 1.f));
         EXPECT_LT(o->getAbsolutePosition().Y, 0.6f) << "lying on the floor";
         step(3 * 60);
@@ -149,6 +151,53 @@ TEST_F(LivingPlay, TheSuitAndBrushLaidOnFurnitureStay)
     }
     step(4 * 60);
     EXPECT_TRUE(challengeDone(SuitBrushed));
+}
+
+// Let go over the ironing board a little high, swinging toward an edge or
+// tumbling, the jacket and the brush stay on its top: by hand the jacket slid
+// off the narrow board to the floor, and each time went back to the armchair.
+TEST_F(LivingPlay, TheIroningBoardHoldsWhatIsLetGoOverIt)
+{
+    // The board's top: its middle, half its length and half its depth inside the lip.
+    const NxVec3 top(11, 3.4f, 1);
+    const float halfLength = 2.5f, halfDepth = 1.4f;
+    struct Case {
+        const char* object;
+        float along, across; // from the top's middle
+        float above;         // over the top
+        float turn;          // about the upright, from lying along the board
+        NxVec3 velocity, spin;
+    };
+    const Case cases[] = {
+        {"Suit jacket", 0, 0, 1.5f, 0, NxVec3(0, 0, 0), NxVec3(0, 0, 0)},
+        {"Suit jacket", -1, 0.6f, 1.f, 0, NxVec3(0, 0, 1.5f), NxVec3(0, 0, 0)},
+        {"Suit jacket", 0.5f, -0.5f, 1.f, 20, NxVec3(0, 0, -1.2f), NxVec3(2, 0, 0)},
+        {"Suit jacket", 1.2f, 0.4f, 0.6f, -30, NxVec3(1.5f, 0, 1.5f), NxVec3(0, 3, 2)},
+        {"Clothes brush", 0, 0, 1.5f, 0, NxVec3(0, 0, 0), NxVec3(0, 0, 0)},
+        {"Clothes brush", 1, 0.8f, 1.f, 90, NxVec3(0, 0, 1.5f), NxVec3(0, 0, 0)},
+        {"Clothes brush", -0.5f, -0.7f, 1.f, 0, NxVec3(0, 0, -1.2f), NxVec3(0, 0, 4)},
+        {"Clothes brush", 1.5f, 0, 0.6f, 90, NxVec3(1.5f, 0, 0), NxVec3(3, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.object << " let go " << c.along << ", " << c.across << " from the middle");
+        PhysicsObject* o = object(c.object);
+        ASSERT_NE(o, nullptr);
+        ASSERT_NE(o->m_actor, nullptr);
+        o->m_actor->setGlobalPosition(top + NxVec3(c.along, c.above + 0.5f, c.across));
+        o->m_actor->setGlobalOrientationQuat(NxQuat(c.turn, NxVec3(0, 1, 0)));
+        o->m_actor->setLinearVelocity(c.velocity);
+        o->m_actor->setAngularVelocity(c.spin);
+        step(4 * 60);
+        const NxVec3 at = o->m_actor->getGlobalPosition();
+        EXPECT_LT(std::fabs(at.x - top.x), halfLength);
+        EXPECT_LT(std::fabs(at.z - top.z), halfDepth);
+        EXPECT_GT(at.y, top.y);
+        EXPECT_LT(at.y, top.y + 0.8f);
+        // Out of the way of the next one.
+        o->m_actor->setGlobalPosition(NxVec3(0, 3.5f, -3));
+        o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+        step(60);
+    }
 }
 
 // The television shows its cartoon on a box in the room, not over the screen.

@@ -28,6 +28,20 @@ protected:
         game.m_frameTimer = nullptr;
         PhysicsFixture::TearDown();
     }
+    // A body named "Box" at the origin and an empty node named "Marker" at (5, 5, 5).
+    NxActor* boxAndMarker(scene::ISceneNode*& marker)
+    {
+        PhysicsObject* box = new PhysicsObject(smgr->getRootSceneNode(), smgr, 7);
+        box->setName("Box");
+        box->drop();
+        NxActor* actor = mover(NxVec3(0, 0, 0), box);
+        box->m_actor = actor;
+        marker = smgr->addEmptySceneNode(nullptr, 9);
+        marker->setName("Marker");
+        marker->setPosition(vector3df(5, 5, 5));
+        marker->updateAbsolutePosition();
+        return actor;
+    }
     TriggerObject* make(const char* condition, const std::vector<std::pair<const char*, const char*>>& keys = {})
     {
         TriggerObject* t = new TriggerObject(smgr->getRootSceneNode(), smgr, 1);
@@ -115,15 +129,8 @@ TEST_F(VolumeConditions, WatchedObjectsInsideAndOutside)
 
 TEST_F(VolumeConditions, MoveObjectTeleportsTheNamedBodyToTheMarker)
 {
-    PhysicsObject* box = new PhysicsObject(smgr->getRootSceneNode(), smgr, 7);
-    box->setName("Box");
-    box->drop();
-    NxActor* actor = mover(NxVec3(0, 0, 0), box);
-    box->m_actor = actor;
-    scene::ISceneNode* marker = smgr->addEmptySceneNode(nullptr, 9);
-    marker->setName("Marker");
-    marker->setPosition(vector3df(5, 5, 5));
-    marker->updateAbsolutePosition();
+    scene::ISceneNode* marker = nullptr;
+    NxActor* actor = boxAndMarker(marker);
     const struct {
         const char* object;
         const char* target;
@@ -138,6 +145,35 @@ TEST_F(VolumeConditions, MoveObjectTeleportsTheNamedBodyToTheMarker)
         t->m_eventInfo->act();
         NxVec3 p = actor->getGlobalPosition();
         EXPECT_EQ(c.moves, p.x > 4.9f && p.y > 4.9f && p.z > 4.9f) << c.object << " -> " << c.target;
+        t->remove();
+    }
+}
+
+// Moved to its marker, a body rolling and sliding stops there and takes the
+// marker's turn, instead of carrying on off the mark.
+TEST_F(VolumeConditions, MoveObjectLeavesTheBodyAtRestTurnedAsTheMarker)
+{
+    scene::ISceneNode* marker = nullptr;
+    NxActor* actor = boxAndMarker(marker);
+    const struct {
+        float markerTurn;
+        NxVec3 up; // the body's up axis afterwards
+    } cases[] = {{0.f, NxVec3(0, 1, 0)}, {90.f, NxVec3(0, 0, 1)}};
+    for (const auto& c : cases) {
+        marker->setRotation(vector3df(c.markerTurn, 0, 0));
+        marker->updateAbsolutePosition();
+        actor->setGlobalPosition(NxVec3(0, 0, 0));
+        actor->setGlobalOrientation(NxMat33(PhysicsManager::irrRotToNxQuat(vector3df(0, 0, 90))));
+        actor->setLinearVelocity(NxVec3(0, 0, 3));
+        actor->setAngularVelocity(NxVec3(4, 0, 0));
+        TriggerObject* t = make("Immediately", {{"OnTriggerEvent", "ObjectToBeMovedToName"},
+                                                {"ObjectToBeMovedName", "Box"},
+                                                {"ObjectToBeMovedToName", "Marker"}});
+        t->m_eventInfo->act();
+        EXPECT_LT(actor->getLinearVelocity().magnitude(), 1e-4f) << c.markerTurn;
+        EXPECT_LT(actor->getAngularVelocity().magnitude(), 1e-4f) << c.markerTurn;
+        const NxVec3 up = actor->getGlobalOrientationQuat().rot(NxVec3(0, 1, 0));
+        EXPECT_GT(up.dot(c.up), 0.99f) << c.markerTurn;
         t->remove();
     }
 }

@@ -351,10 +351,12 @@ void armchair(ObjMesh& m)
     m.box({-1.8f, 0, -1.6f}, {1.8f, 2.f, 1.6f}, 2.f);
     m.group("back", "fabric_sofa");
     m.box({-1.8f, 2.f, 0.8f}, {1.8f, 4.6f, 1.6f}, 2.f);
+    // The arms stand wider apart than the folded jacket laid between them:
+    // exactly as wide, it was wedged there and would not lift.
     m.group("arm_left", "fabric_sofa");
-    m.box({-1.8f, 2.f, -1.6f}, {-1.1f, 3.2f, 0.8f}, 2.f);
+    m.box({-1.8f, 2.f, -1.6f}, {-1.3f, 3.2f, 0.8f}, 2.f);
     m.group("arm_right", "fabric_sofa");
-    m.box({1.1f, 2.f, -1.6f}, {1.8f, 3.2f, 0.8f}, 2.f);
+    m.box({1.3f, 2.f, -1.6f}, {1.8f, 3.2f, 0.8f}, 2.f);
 }
 
 void tvCabinet(ObjMesh& m)
@@ -374,12 +376,24 @@ void television(ObjMesh& m)
 
 void ironingBoard(ObjMesh& m)
 {
+    // Nearly twice as deep as the folded jacket, with a lip all round higher
+    // than the jacket's or the brush's middle: let go swinging a little, they
+    // slide against it and stay on the top instead of tipping over it.
+    const float w = 2.6f, d = 1.5f, top = 3.4f, lip = 0.35f, t = 0.1f;
     m.group("board", "linen");
-    m.box({-2.6f, 3.2f, -0.8f}, {2.6f, 3.4f, 0.8f}, 2.f);
+    m.box({-w, top - 0.2f, -d}, {w, top, d}, 2.f);
+    m.group("lip_north", "steel");
+    m.box({-w, top, d - t}, {w, top + lip, d}, 1.f);
+    m.group("lip_south", "steel");
+    m.box({-w, top, -d}, {w, top + lip, -d + t}, 1.f);
+    m.group("lip_east", "steel");
+    m.box({w - t, top, -d + t}, {w, top + lip, d - t}, 1.f);
+    m.group("lip_west", "steel");
+    m.box({-w, top, -d + t}, {-w + t, top + lip, d - t}, 1.f);
     m.group("leg_a", "steel");
-    m.box({-1.6f, 0, -0.6f}, {-1.4f, 3.2f, 0.6f}, 1.f);
+    m.box({-1.6f, 0, -1.2f}, {-1.4f, top - 0.2f, 1.2f}, 1.f);
     m.group("leg_b", "steel");
-    m.box({1.4f, 0, -0.6f}, {1.6f, 3.2f, 0.6f}, 1.f);
+    m.box({1.4f, 0, -1.2f}, {1.6f, top - 0.2f, 1.2f}, 1.f);
 }
 
 void valetStand(ObjMesh& m)

@@ -333,7 +333,9 @@ void swingDoor(ObjMesh& m)
 
 void diningTable(ObjMesh& m)
 {
-    // 14 x 7 under a cloth that hangs over its sides; the cloth's top at 4.
+    // 14 x 7 under a cloth that hangs to the floor all round; the cloth's top at 4.
+    // Its body is the cloth's box: a hand brought low beside the table meets the
+    // cloth instead of lodging under the top, and the body cannot walk in under it.
     int n = 0;
     for (float x : {-6.5f, 6.1f})
         for (float z : {-3.1f, 2.7f}) {
@@ -344,8 +346,10 @@ void diningTable(ObjMesh& m)
     m.box({-7, 3.55f, -3.5f}, {7, 3.95f, 3.5f}, 2.f);
     m.group("cloth", "linen");
     m.box({-7.3f, 3.95f, -3.8f}, {7.3f, 4.f, 3.8f}, 2.f);
-    m.box({-7.3f, 3.2f, -3.85f}, {7.3f, 4.f, -3.8f}, 2.f);
-    m.box({-7.3f, 3.2f, 3.8f}, {7.3f, 4.f, 3.85f}, 2.f);
+    m.box({-7.3f, 0, -3.85f}, {7.3f, 4.f, -3.8f}, 2.f);
+    m.box({-7.3f, 0, 3.8f}, {7.3f, 4.f, 3.85f}, 2.f);
+    m.box({-7.35f, 0, -3.85f}, {-7.3f, 4.f, 3.85f}, 2.f);
+    m.box({7.3f, 0, -3.85f}, {7.35f, 4.f, 3.85f}, 2.f);
 }
 
 void sideboard(ObjMesh& m)
@@ -359,17 +363,41 @@ void sideboard(ObjMesh& m)
 
 void servingTrolley(ObjMesh& m)
 {
-    // Two shelves on four posts; the top shelf at 1.3.
+    // 8 long: two shelves on four posts, panelled round between them; the top
+    // shelf at 2.3, about where the hand hangs in arms mode. Its body is its
+    // box, so the hand slides off its sides instead of lodging under the top
+    // shelf's edge.
+    const float top = 2.3f, x = 4.f;
     m.group("shelf_low", "wood_light");
-    m.box({-3, 0.3f, -1.3f}, {3, 0.4f, 1.3f}, 2.f);
+    m.box({-x, 0.3f, -1.3f}, {x, 0.4f, 1.3f}, 2.f);
     m.group("shelf_top", "wood_light");
-    m.box({-3, 1.2f, -1.3f}, {3, 1.3f, 1.3f}, 2.f);
+    m.box({-x, top - 0.1f, -1.3f}, {x, top, 1.3f}, 2.f);
+    m.group("panels", "wood_dark");
+    m.box({-x + 0.15f, 0.4f, -1.3f}, {x - 0.15f, top - 0.1f, -1.25f}, 2.f);
+    m.box({-x + 0.15f, 0.4f, 1.25f}, {x - 0.15f, top - 0.1f, 1.3f}, 2.f);
+    m.box({-x, 0.4f, -1.15f}, {-x + 0.05f, top - 0.1f, 1.15f}, 2.f);
+    m.box({x - 0.05f, 0.4f, -1.15f}, {x, top - 0.1f, 1.15f}, 2.f);
     int n = 0;
-    for (float x : {-3.f, 2.85f})
+    for (float px : {-x, x - 0.15f})
         for (float z : {-1.3f, 1.15f}) {
             m.group("post" + std::to_string(++n), "brass");
-            m.box({x, 0, z}, {x + 0.15f, 1.4f, z + 0.15f}, 1.f);
+            m.box({px, 0, z}, {px + 0.15f, top, z + 0.15f}, 1.f);
         }
+}
+
+// The brass gallery round the trolley's top at the back and the ends: a thing
+// knocked over there stays on the trolley instead of falling behind it, where
+// no hand can reach.
+void trolleyRailBack(ObjMesh& m)
+{
+    m.group("rail", "brass");
+    m.box({-4.f, 0, -0.075f}, {4.f, 1.2f, 0.075f}, 1.f);
+}
+
+void trolleyRailEnd(ObjMesh& m)
+{
+    m.group("rail", "brass");
+    m.box({-0.075f, 0, -1.3f}, {0.075f, 0.8f, 1.3f}, 1.f);
 }
 
 void wineGlass(ObjMesh& m)
@@ -394,7 +422,8 @@ void dinnerCandle(ObjMesh& m)
 void newspaper(ObjMesh& m)
 {
     m.group("paper", "newspaper");
-    m.pictureBox({-1.1f, 0, -0.8f}, {1.1f, 0.12f, 0.8f});
+    // Folded thick: a thinner one dropped flat sank through the floor.
+    m.pictureBox({-1.1f, 0, -0.8f}, {1.1f, 0.3f, 0.8f});
 }
 
 void magazineRack(ObjMesh& m)
@@ -485,8 +514,10 @@ void coatCupboard(ObjMesh& m)
 
 void cupboardDoor(ObjMesh& m)
 {
+    // Narrower than its 3-wide doorway: flush with both jambs, its hinged edge
+    // swung into the frame and the door would not open for a body leaning on it.
     m.group("door", "door_wood");
-    m.pictureBox({-1.5f, -2.7f, -0.1f}, {1.5f, 2.7f, 0.1f});
+    m.pictureBox({-1.35f, -2.7f, -0.1f}, {1.35f, 2.7f, 0.1f});
 }
 
 void hallTable(ObjMesh& m)
@@ -611,6 +642,8 @@ const std::vector<HouseModel>& secondHalfModels()
         {"DiningTable", diningTable},
         {"Sideboard", sideboard},
         {"ServingTrolley", servingTrolley},
+        {"TrolleyRailBack", trolleyRailBack},
+        {"TrolleyRailEnd", trolleyRailEnd},
         {"WineGlass", wineGlass},
         {"DinnerCandle", dinnerCandle},
         {"Newspaper", newspaper},

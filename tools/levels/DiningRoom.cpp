@@ -1,6 +1,7 @@
 // The dining room: set the table for the anniversary dinner (major objective
 // "Dining"). Entering it saves the game. Plates, glasses and the candle come
-// from the serving trolley and settle on their places; the newspaper must go;
+// from the serving trolley behind the table's north side and settle on their
+// places on that side, so nothing is carried round the table; the newspaper must go;
 // the photo frame plays the couple's pictures; a swing door leads to the hall.
 #include "Levels.h"
 
@@ -15,9 +16,9 @@ const char* const Chairs = "Content/Levels/Sub/L4TableChairs.irr";
 
 // Objects 1-99, triggers 100-199, emitters 200-299.
 enum {
-    PlateSouth = 1, PlateNorth, GlassSouth, GlassNorth, Candle, Newspaper, Teapot,
+    PlateWest = 1, PlateEast, GlassWest, GlassEast, Candle, Newspaper, Teapot,
     CandleFlame = 200, Dust,
-    WelcomeCard = 101, SavedCard, GlassCard, EscCard,
+    WelcomeCard = 101, SavedCard, GlassCard, EscCard, PlateCard,
     // Each thing to set out: let go of on its place, settled on its mark, glowing no more.
     Places = 110,
     PlatesSet = 160, Checkpoint, GlassesSet, CandleLit, TableCleared, SetQuietly, DiningDone, TableSetCard,
@@ -68,18 +69,32 @@ Scene diningRoom()
     s.add(door(at("Swing door", -1, {20.5f, 4.02f, 0}, {0, 90, 0}), swing, both));
 
     // ---- furniture
+    // Solid to the floor under its cloth: walked into, the body is stopped by
+    // its side instead of climbing it or passing through the top.
     const Vec3 table = onTop("DiningTable", 0, 0, 2);
-    s.add(physicsObject(at("Table", -1, table), staticBody("DiningTable", Bound::Mesh, SoundMaterial::Wood)));
+    s.add(physicsObject(at("Table", -1, table), staticBody("DiningTable", Bound::Box, SoundMaterial::Wood)));
     const float tableTop = size("DiningTable").y;
     const Vec3 sideboard = onTop("Sideboard", 0, 0, 14.2f);
     s.add(physicsObject(at("Sideboard", -1, sideboard), staticBody("Sideboard", Bound::Box, SoundMaterial::Wood)));
     const float sideboardTop = size("Sideboard").y;
     s.add(physicsObject(at("Magazine rack", -1, onTop("MagazineRack", -17.5f, 0, 8)),
                         staticBody("MagazineRack", Bound::Box, SoundMaterial::Wood)));
-    // The serving trolley carries what the table needs.
-    const Vec3 trolley = onTop("ServingTrolley", -2, 0, 10.5f);
-    s.add(physicsObject(at("Serving trolley", -1, trolley), staticBody("ServingTrolley", Bound::Mesh, SoundMaterial::Wood)));
-    const float trolleyTop = 1.3f;
+    // The serving trolley carries what the table needs, behind the places across
+    // a walk of about three: a body standing in it reaches both the trolley's
+    // front row and the places on the table's north side.
+    const Vec3 trolley = onTop("ServingTrolley", 0, 0, 10.2f);
+    s.add(physicsObject(at("Serving trolley", -1, trolley), staticBody("ServingTrolley", Bound::Box, SoundMaterial::Wood)));
+    const float trolleyTop = size("ServingTrolley").y;
+    // Its rail at the back and the ends: knocked over by the arm, a thing fell
+    // behind the trolley by hand, out of reach between it and the sideboard.
+    const float railX = size("ServingTrolley").x * 0.5f - size("TrolleyRailEnd").x * 0.5f;
+    const float railZ = trolley.z + size("ServingTrolley").z * 0.5f - size("TrolleyRailBack").z * 0.5f;
+    s.add(physicsObject(at("Trolley rail back", -1, onTop("TrolleyRailBack", trolley.x, trolleyTop, railZ)),
+                        staticBody("TrolleyRailBack", Bound::Box, SoundMaterial::Metal)));
+    for (float side : {-1.f, 1.f})
+        s.add(physicsObject(at(side < 0 ? "Trolley rail west" : "Trolley rail east", -1,
+                               onTop("TrolleyRailEnd", trolley.x + side * railX, trolleyTop, trolley.z)),
+                            staticBody("TrolleyRailEnd", Bound::Box, SoundMaterial::Metal)));
     // The chairs at the table's ends come from a sub-level.
     s.add(subLevel(at("Table chairs", -1, {0, 0, 2}), Chairs));
     // The photo frame plays the couple's pictures on its screen.
@@ -107,18 +122,19 @@ Scene diningRoom()
         float x, z;
         const char* model;
         const char* mat;
-    } places[] = {{"Plate south", PlateSouth, -3.f, -0.4f, "Plate", "Placemat"},
-                  {"Plate north", PlateNorth, 3.f, 4.4f, "Plate", "Placemat"},
-                  {"Glass south", GlassSouth, -1.f, -0.6f, "WineGlass", "Coaster"},
-                  {"Glass north", GlassNorth, 1.f, 4.6f, "WineGlass", "Coaster"},
-                  {"Candlestick", Candle, 0.f, 2.f, "DinnerCandle", nullptr}};
+        const char* side;
+    } places[] = {{"Plate west", PlateWest, -3.1f, 4.3f, "Plate", "Placemat", "west"},
+                  {"Plate east", PlateEast, 3.1f, 4.3f, "Plate", "Placemat", "east"},
+                  {"Glass west", GlassWest, -0.95f, 4.6f, "WineGlass", "Coaster", "west"},
+                  {"Glass east", GlassEast, 5.15f, 4.6f, "WineGlass", "Coaster", "east"},
+                  {"Candlestick", Candle, 0.f, 4.4f, "DinnerCandle", nullptr, nullptr}};
     Physics flat;
     flat.bound = Bound::None;
     flat.castShadow = false;
     for (const Place3& p : places) {
         if (p.mat) {
             flat.mesh = model(p.mat);
-            s.add(physicsObject(at(std::string(p.mat) + " " + (p.x < 0 ? "south" : "north"), -1,
+            s.add(physicsObject(at(std::string(p.mat) + " " + p.side, -1,
                                    onTop(p.mat, p.x, tableTop, p.z)),
                                 flat));
         }
@@ -132,11 +148,12 @@ Scene diningRoom()
         const char* model;
         SoundMaterial material;
         float mass, x, z;
-    } things[] = {{"Plate south", PlateSouth, "Plate", SoundMaterial::Glass, 1.f, -4.3f, 10.5f},
-                  {"Plate north", PlateNorth, "Plate", SoundMaterial::Glass, 1.f, -2.2f, 10.5f},
-                  {"Glass south", GlassSouth, "WineGlass", SoundMaterial::Glass, 0.4f, 0.f, 10.f},
-                  {"Glass north", GlassNorth, "WineGlass", SoundMaterial::Glass, 0.4f, 0.9f, 10.f},
-                  {"Candlestick", Candle, "DinnerCandle", SoundMaterial::Metal, 1.2f, 0.4f, 11.1f}};
+    // Spread along it, so the hand over one is not nearer another.
+    } things[] = {{"Plate west", PlateWest, "Plate", SoundMaterial::Glass, 1.f, -2.9f, 10.2f},
+                  {"Plate east", PlateEast, "Plate", SoundMaterial::Glass, 1.f, 2.9f, 10.2f},
+                  {"Glass west", GlassWest, "WineGlass", SoundMaterial::Glass, 0.4f, -1.3f, 9.8f},
+                  {"Glass east", GlassEast, "WineGlass", SoundMaterial::Glass, 0.4f, 1.3f, 9.8f},
+                  {"Candlestick", Candle, "DinnerCandle", SoundMaterial::Metal, 1.2f, 0.f, 10.1f}};
     // No suspicion amount on what the table needs: a thing with one turns red for
     // good once the hand has been near it and never shows the green glow that
     // tells which one the button takes. The china and the window still give
@@ -147,12 +164,17 @@ Scene diningRoom()
         body.transparent = std::string(t.model) == "WineGlass";
         s.add(physicsObject(at(t.name, t.id, onTop(t.model, t.x, trolleyTop, t.z)), body));
     }
-    // Yesterday's paper on the table; when it is lost it comes back in the magazine rack.
+    // Yesterday's paper on the table by the west place, the first thing met on the
+    // way in; when it is lost it comes back in the magazine rack.
     Physics paper = goalBody("Newspaper", Bound::Box, SoundMaterial::Soft, 0.5f);
     paper.respawnOverride = onTop("Newspaper", -17.5f, size("MagazineRack").y, 8);
+    // Dropped from the hand it sank through the floor by hand: from under it, it
+    // comes back in the rack (a respawn goes to the rack).
+    paper.ifHeight = Respawn::Respawn;
+    paper.resetHeight = -0.5f;
     paper.ifOffscreen = Respawn::JumpToPosition;
     paper.secondsOffscreen = 600.f;
-    s.add(physicsObject(at("Newspaper", Newspaper, onTop("Newspaper", 4.5f, tableTop, 1.f), {0, 20, 0}), paper));
+    s.add(physicsObject(at("Newspaper", Newspaper, onTop("Newspaper", -5.8f, tableTop, 3.5f), {0, 10, 0}), paper));
 
     Particles flame;
     flame.condition = "On Trigger Cond Met";
@@ -167,7 +189,7 @@ Scene diningRoom()
     flame.minLifeMs = 300;
     flame.maxLifeMs = 600;
     flame.maxAngle = 8;
-    const Vec3 flameAt{0, tableTop + size("DinnerCandle").y + 0.15f, 2};
+    const Vec3 flameAt{places[4].x, tableTop + size("DinnerCandle").y + 0.15f, places[4].z};
     s.add(particles(at("Candle flame", CandleFlame, flameAt), flame));
     Sound lit;
     lit.event = "Tidesound/levels/dining/candle";
@@ -209,24 +231,37 @@ Scene diningRoom()
                   delayed(once(when(Condition::Immediately)), 10.f),
                   popup("Your progress was saved as you came in.", std::string(Cards) + "DiningSaved.png", 5.f)));
     s.add(trigger(at("Glass card", GlassCard, here),
-                  once(watching(Condition::ObjectGrabbed, id(GlassSouth) + "," + id(GlassNorth))),
+                  once(watching(Condition::ObjectGrabbed, id(GlassWest) + "," + id(GlassEast))),
                   popup("Glass! Carry it gently.", std::string(Cards) + "DiningGlass.png", 5.f)));
+    s.add(trigger(at("Plate card", PlateCard, here),
+                  once(watching(Condition::ObjectGrabbed, id(PlateWest) + "," + id(PlateEast))),
+                  popup("Turn to the table, lift the plate above it and bring it over its mat: the hand lets go there.",
+                        std::string(Cards) + "DiningPlate.png", 7.f)));
 
-    // Each thing lowered onto its place is let go, settles on its mark and stops glowing.
+    // Each thing lowered onto its place is let go, settles on its mark a moment
+    // later, while it still falls, and stops glowing. By hand a glass hangs on
+    // its side: let go, it rolled out of its zone within a third of a second,
+    // off the table's north edge or away from its coaster, before it could
+    // settle; moved in the step it was let go, it was still in the hand and
+    // swung back. The zones stop short of that edge.
     int settle[5] = {};
     for (int i = 0; i < 5; ++i) {
         const Place3& p = places[i];
         const int base = Places + 10 * i;
         const bool plate = std::string(p.model) == "Plate";
         const Vec3 zoneAt{p.x, tableTop + 0.9f, p.z};
-        const Vec3 zoneSize = plate ? Vec3{2.6f, 1.8f, 2.6f} : Vec3{1.8f, 2.2f, 1.8f};
+        const Vec3 zoneSize = plate ? Vec3{2.6f, 1.8f, 1.8f} : Vec3{1.8f, 2.2f, 1.2f};
         Controls letGo;
         letGo.grabbing = "Enable";
         letGo.forceRelease = true;
+        // Let go each time it is brought in: one that swung in at the zone's edge
+        // and fell out again is carried back and let go again.
         s.add(trigger(zone(std::string("Set down: ") + p.thing, base, zoneAt, zoneSize),
-                      once(watching(Condition::ObjectInside, id(p.id))), toggleControls(letGo)));
+                      watching(Condition::ObjectInside, id(p.id)), toggleControls(letGo)));
         Trigger settled = once(watching(Condition::ObjectInside, id(p.id)));
-        settled.delay = 0.6f;
+        settled.startExpression = id(base);
+        settled.delay = 0.1f;
+        settled.resetTimerIfUnmet = true;
         s.add(trigger(zone(std::string("Settle: ") + p.thing, base + 1, zoneAt, zoneSize), settled,
                       moveObject(p.thing, std::string(p.thing) + " place")));
         s.add(trigger(at(std::string("In place: ") + p.thing, base + 2, here), once(after(id(base + 1))),
@@ -238,7 +273,7 @@ Scene diningRoom()
 
     // The master plan's ticks.
     s.add(trigger(at("Plates set", PlatesSet, here), once(after(plates)), challenge("Plates in their places")));
-    s.add(trigger(at("Checkpoint: plates", Checkpoint, here), once(after(plates)), checkpoint(0, {-8, 1, -5})));
+    s.add(trigger(at("Checkpoint: plates", Checkpoint, here), once(after(plates)), checkpoint(0, {-10, 1, 7.5f})));
     s.add(trigger(at("Glasses set", GlassesSet, here), once(after(glasses)), challenge("Glasses by the plates")));
     s.add(trigger(at("Candle lit", CandleLit, here), once(after(id(settle[4]))), challenge("Light the candle")));
     s.add(trigger(zone("Table cleared", TableCleared, {0, tableTop + 0.6f, 2}, {14.2f, 1.2f, 7.2f}),

@@ -56,7 +56,8 @@ Scene frontHall()
     // The coat cupboard under the landing: the hiding place, behind its door.
     const Vec3 cupboard = onTop("CoatCupboard", 12.25f, 0, 8.3f);
     s.add(physicsObject(at("Coat cupboard", -1, cupboard), staticBody("CoatCupboard", Bound::Mesh, SoundMaterial::Wood)));
-    Physics cupboardDoor = looseBody("CupboardDoor", Bound::Box, SoundMaterial::Wood, 6.f, 0.f);
+    // As light as the kitchen's swing door, which gives way to a leaning body.
+    Physics cupboardDoor = looseBody("CupboardDoor", Bound::Box, SoundMaterial::Wood, 3.f, 0.f);
     cupboardDoor.ifHeight = Respawn::No;
     Door swingIn;
     swingIn.bothWays = true;

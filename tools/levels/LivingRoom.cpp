@@ -45,6 +45,10 @@ const float MantelTop = 5.f;
 const float BoardTop = 3.4f;
 const Vec3 Bookcase{17.2f, 0, 8};
 const float ShelfMiddle = 3.5f;
+// The shelf at the height the hand goes at: on the middle shelf the hand had to
+// be lifted into a gap a unit and a half high, and the pull drew it under the
+// shelf's front edge.
+const float ShelfLow = 1.5f;
 
 }
 
@@ -52,13 +56,14 @@ Scene bookcaseCorner()
 {
     Scene s;
     s.file = "Content/Levels/Sub/L2Bookcase.irr";
-    s.comment = "The living room's bookcase: books, and the clothes brush on the middle shelf.";
+    s.comment = "The living room's bookcase: books, and the clothes brush on the low shelf.";
     s.add(physicsObject(at("Bookcase", -1, onTop("Bookcase", 0, 0, 0)),
                         staticBody("Bookcase", Bound::Convex, SoundMaterial::Wood)));
     Physics brush = goalBody("ClothesBrush", Bound::Box, SoundMaterial::Wood, 0.5f);
     brush.ifTriggerMet = Respawn::Respawn;
     brush.triggerId = BrushOnFloor;
-    s.add(physicsObject(at("Clothes brush", Brush, onTop("ClothesBrush", -0.2f, ShelfMiddle, -1.5f)), brush));
+    // Across the shelf's front edge, where the hand's pull meets it before the shelf.
+    s.add(physicsObject(at("Clothes brush", Brush, onTop("ClothesBrush", -0.55f, ShelfLow, -1.5f), {0, 90, 0}), brush));
     Physics book = looseBody("Book", Bound::Box, SoundMaterial::Soft, 0.6f, 1.f);
     for (int i = 0; i < 3; ++i)
         s.add(physicsObject(at("Book " + std::to_string(i + 1), -1, onTop("Book", -0.1f, ShelfMiddle, 1.f + 0.55f * float(i))),
@@ -110,8 +115,9 @@ Scene livingRoom()
     Place screen = at("Television screen", -1, {0, cabinetTop + 1.6f, -12.66f});
     screen.scale = {3.9f, 2.6f, 0.04f};
     s.add(video(screen, cartoon));
-    s.add(physicsObject(at("Ironing board", -1, onTop("IroningBoard", 11, 0, 1)),
-                        staticBody("IroningBoard", Bound::Convex, SoundMaterial::Metal)));
+    Physics ironingBoard = staticBody("IroningBoard", Bound::Convex, SoundMaterial::Metal);
+    ironingBoard.friction = 1.f;
+    s.add(physicsObject(at("Ironing board", -1, onTop("IroningBoard", 11, 0, 1)), ironingBoard));
     s.add(physicsObject(at("Valet stand", -1, onTop("ValetStand", -7, 0, 12)),
                         staticBody("ValetStand", Bound::Convex, SoundMaterial::Wood)));
     s.add(physicsObject(at("Tall clock", -1, onTop("TallClock", -16.5f, 0, 13)),
@@ -141,7 +147,7 @@ Scene livingRoom()
     brushed.physicsObjectIds = std::to_string(Jacket) + ", " + std::to_string(Brush);
     brushed.onceMetAlwaysMet = true;
     const Vec3 board{11, BoardTop + 0.6f, 1};
-    s.add(trigger(zone("Suit brushed", SuitBrushed, board, {5.4f, 1.4f, 1.8f}), brushed, challenge("Brush the suit")));
+    s.add(trigger(zone("Suit brushed", SuitBrushed, board, {5.4f, 1.4f, 3.f}), brushed, challenge("Brush the suit")));
     Trigger hung;
     hung.startExpression = std::to_string(SuitBrushed);
     hung.condition = Condition::ObjectInside;
@@ -172,7 +178,7 @@ Scene livingRoom()
     nearBooks.startExpression = std::to_string(SuitFound) + " && !" + std::to_string(BrushFound);
     nearBooks.onFoot = true;
     s.add(trigger(zone("Brush card", BrushCard, {14, 3, 8}, {5, 6, 9}), nearBooks,
-                  popup("The clothes brush is on the bookcase's middle shelf.", "Content/Screens/Popups/LivingBrush.png",
+                  popup("The clothes brush is on the bookcase's low shelf: face it and reach in at hand height.", "Content/Screens/Popups/LivingBrush.png",
                         6)));
     Trigger hangNext;
     hangNext.startExpression = std::to_string(SuitBrushed);
