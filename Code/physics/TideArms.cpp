@@ -43,6 +43,8 @@ const int MaxGrabJoints = 5;
 const float GrabAttemptCost = 0.167f;
 // The longest frame the steering acts on whole: two logic steps at full speed.
 const float MaxSteeringStep = 1.f / 30.f;
+// The longest pause between a slow hand's mouse reports.
+const float SlowMouseGap = 0.07f;
 // The share of the arm's length the steering lets the tip's middle go out to.
 const float TipReach = 0.95f;
 
@@ -503,6 +505,9 @@ void TideArms::setActive(bool on)
         m_side = NxVec3(-m_forward.z, 0, m_forward.x);
         setPosFrozen(torso(), true, NX_BF_FROZEN_POS_Y);
         createBiggerArm();
+        m_stillSeconds = 1e9f;
+        m_motionAtStop.clear();
+        m_heldAtStop = {};
         m_active = true;
     } else {
         // Resting froze the hand's last segments, the hidden extension among them.
@@ -656,11 +661,28 @@ void TideArms::handlePlayerInput(float dt)
 
     const bool grabbing = m_inputManager && m_inputManager->isGrabbing();
     if (velocity.isZero() && !grabbing && !gamepadDown(BUTTON_GRAB)) {
+        if (m_stillSeconds == 0.f)
+            keepMotionAtStop();
+        m_stillSeconds += dt;
         // At rest the hand and the body hold still instead of sagging.
         setPosFrozen(m_rightSegments[m_segmentCount - 2], true);
         setPosFrozen(m_rightSegments[m_segmentCount - 1], true);
         setPosFrozen(torso(), true);
         return;
+    }
+    // A mouse moved slowly reports motion in some frames only. The hand holds
+    // still between them, but each move started it from rest again, so a slow
+    // lift raised a held thing by next to nothing: after a stop as short as
+    // the gaps of a slow hand, a move on the same way goes on from where it
+    // stopped (one another way starts afresh, as before).
+    bool resumed = m_stillSeconds > 0.f && m_stillSeconds <= SlowMouseGap;
+    m_stillSeconds = 0.f;
+    if (resumed) {
+        NxVec3 was(0, 0, 0);
+        for (const auto& kept : m_motionAtStop)
+            if (kept.first == tip)
+                was = kept.second;
+        resumed = velocity.dot(was) > 0.7f * velocity.magnitude() * was.magnitude();
     }
     if (m_searchTargets)
         interpretPlayerInput(displacement, velocity, dt);
@@ -668,6 +690,13 @@ void TideArms::handlePlayerInput(float dt)
     const float c = velocity.y > 0.f ? 4.f : 2.f;
     setPosFrozen(torso(), false);
     adjustTipMovementRightArm(velocity, tipStart, tip, displacement.z);
+    if (resumed) {
+        for (const auto& kept : m_motionAtStop)
+            kept.first->setLinearVelocity(kept.second);
+        // What the hand held then, only while it still holds it.
+        if (m_heldAtStop.first && m_heldAtStop.first == m_touchedActor && !m_grabJoints.empty())
+            m_touchedActor->setLinearVelocity(m_heldAtStop.second);
+    }
     // The torso feels the whole push, also what the arm cannot reach: it leans after the hand.
     const NxVec3 push = velocity + c * m_forward;
     keepTipWithinReach(velocity);
@@ -688,6 +717,18 @@ void TideArms::handlePlayerInput(float dt)
     if (NxActor* t = torso())
         t->addForceAtLocalPos(push, NxVec3(0, 5, 0), NX_FORCE, true);
     tip->setAngularVelocity(NxVec3(0, 0, 0));
+}
+
+void TideArms::keepMotionAtStop()
+{
+    m_motionAtStop.clear();
+    std::vector<NxActor*> moving(m_rightSegments.begin(), m_rightSegments.end());
+    moving.push_back(torso());
+    for (NxActor* a : moving)
+        if (a && a->isDynamic())
+            m_motionAtStop.emplace_back(a, a->getLinearVelocity());
+    const bool holding = m_touchedActor && !m_grabJoints.empty() && m_touchedActor->isAlive();
+    m_heldAtStop = {holding ? m_touchedActor : nullptr, holding ? m_touchedActor->getLinearVelocity() : NxVec3(0, 0, 0)};
 }
 
 void TideArms::mouseControlVelocity(NxVec3& displacement, NxVec3& velocity, const float& k)
@@ -1141,6 +1182,8 @@ void TideArms::NullifyContainers()
     m_inkActor = nullptr;
     m_leftSegments.clear();
     m_rightSegments.clear();
+    m_motionAtStop.clear();
+    m_heldAtStop = {};
     m_leftJoints.clear();
     m_rightJoints.clear();
 }

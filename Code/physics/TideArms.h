@@ -6,6 +6,7 @@
 #include "shell/engine/TideSceneNode.h"
 
 #include <irrlicht.h>
+#include <utility>
 #include <vector>
 
 class TideBody;
@@ -64,6 +65,11 @@ public:
     // How far the tip reaches from the right arm's first segment: the chain's
     // length as built. The steering never drives the tip past it.
     float m_reach = 0.f;
+    // How long the mouse has been still in arms mode, and how the arm, the
+    // torso and what the hand holds moved when it stopped.
+    float m_stillSeconds = 1e9f;
+    std::vector<std::pair<NxActor*, NxVec3>> m_motionAtStop;
+    std::pair<NxActor*, NxVec3> m_heldAtStop{nullptr, NxVec3(0, 0, 0)};
 
     // The body passes its torso position plus (-0.23, 1.5, 0) and (0.23, 1.5, 0).
     TideArms(TideBody* body, InputManager* input, const NxVec3& leftStart, const NxVec3& rightStart,
@@ -98,6 +104,7 @@ public:
     // past the arm's reach.
     void keepTipWithinReach(NxVec3& velocity);
     void carryHandWeight();
+    void keepMotionAtStop();
     // True when a shape of the kind lies on the segment from `from` to `to`.
     bool rayCastTipToTarget(NxVec3 from, NxVec3 to, NxShapesType kind);
     // How far from the right arm's first segment the line to the object's

@@ -4,6 +4,7 @@
 #include "HouseFixture.h"
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 
 using namespace irr;
@@ -374,5 +375,67 @@ TEST_P(KidsRoomMarbles, ThrowTheBodyOverTheSameWhateverTheFrameRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLengthMs, KidsRoomMarbles, ::testing::Values(17u, 25u, 33u, 50u, 100u));
+
+} // namespace
+
+namespace {
+
+// Taken from the floor, a toy hangs from a hand brought low; the right button
+// and the mouse moved up must lift it, a few pixels at a time as a hand moves
+// a mouse, with the pointer still for a frame or two between the moves. By
+// hand, 120 moves up from a hand at 0.7 lifted the held thing by nothing.
+struct LowLift {
+    const char* toy;
+    int pixels; // a move's length
+    int still;  // frames between moves
+};
+void PrintTo(const LowLift& c, std::ostream* os) { *os << c.toy << " by " << c.pixels << " px, " << c.still << " still"; }
+
+class KidsRoomLowLift : public KidsRoom, public ::testing::WithParamInterface<LowLift> {};
+
+TEST_P(KidsRoomLowLift, AToyTakenFromTheFloorRisesWithTheHand)
+{
+    const LowLift c = GetParam();
+    play(4 + 5 * 60);
+    PhysicsObject* toy = object(c.toy);
+    ASSERT_NE(toy, nullptr);
+    const irr::core::vector3df at = toy->getAbsolutePosition();
+    ASSERT_TRUE(carryBodyTo(at.X, at.Z - 1.8f));
+    play(30);
+    ASSERT_TRUE(grab(toy));
+    // The hand brought down as low as it goes, toward knee height.
+    armsMode();
+    rightButton(true);
+    for (int i = 0; i < 200 && body()->m_arms->getRightArmTipPosition().y > 0.7f; ++i) {
+        moveMouse(0, -3);
+        play();
+    }
+    moveMouse(0, 0);
+    rightButton(false);
+    play(60);
+    ASSERT_TRUE(toy->m_isGrabbed);
+    const float low = toy->getAbsolutePosition().Y;
+    rightButton(true);
+    for (int i = 0; i < 120; ++i) {
+        moveMouse(0, c.pixels);
+        play();
+        moveMouse(0, 0);
+        play(c.still);
+    }
+    // The mouse stops: the hand stops with it, and holds.
+    const NxVec3 stopped = body()->m_arms->getRightArmTipPosition();
+    play(30);
+    const float drift = (body()->m_arms->getRightArmTipPosition() - stopped).magnitude();
+    rightButton(false);
+    play();
+    EXPECT_TRUE(toy->m_isGrabbed);
+    const float risen = toy->getAbsolutePosition().Y - low;
+    EXPECT_LT(drift, 0.3f) << "the hand goes on after the mouse stopped";
+    EXPECT_GT(risen, 2.f) << "the toy rises well off the floor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, KidsRoomLowLift,
+                         ::testing::Values(LowLift{"Ball", 5, 0}, LowLift{"Ball", 5, 2}, LowLift{"Ball", 3, 3},
+                                           LowLift{"Ball", 2, 2}, LowLift{"Drum", 5, 0}, LowLift{"Drum", 5, 2}));
 
 } // namespace

@@ -83,6 +83,62 @@ TEST_F(LivingPlay, AnUnbrushedSuitOnTheStandDoesNotCount)
     EXPECT_FALSE(suit());
 }
 
+// Brushed and still in the hand, the jacket in the stand's zone is not hung:
+// only let go there does it count. By hand it swung through the zone on the
+// way past and the door opened with the jacket still held.
+TEST_F(LivingPlay, TheJacketCountsAsHungOnlyOnceLetGoOnTheStand)
+{
+    PhysicsObject* jacket = object("Suit jacket");
+    ASSERT_NE(jacket, nullptr);
+    ASSERT_TRUE(carry(jacket, OnTheBoard));
+    ASSERT_TRUE(carry(object("Clothes brush"), BrushOnTheBoard));
+    ASSERT_TRUE(challengeDone(SuitBrushed));
+
+    // Taken off the board and carried to the stand in the hand.
+    ASSERT_TRUE(walkTo(vector3df(10.5f, 0, -2.6f)));
+    ASSERT_TRUE(grab(jacket));
+    ASSERT_TRUE(walkTo(vector3df(-7, 0, 9.2f)));
+    ASSERT_TRUE(jacket->m_isGrabbed);
+
+    // The hand brings it over the stand's shoulders.
+    auto* arms = dynamic_cast<TideArms*>(dynamic_cast<TideBody*>(game.m_player)->m_arms);
+    ASSERT_NE(arms, nullptr);
+    TriggerObject* hung = trigger(SuitHung);
+    auto inZone = [&] {
+        for (irr::scene::ISceneNode* n : hung->m_collidedNodes)
+            if (n == jacket)
+                return true;
+        return false;
+    };
+    const NxVec3 over(OnTheStand.X, OnTheStand.Y + 0.3f, OnTheStand.Z);
+    for (int i = 0; i < 240; ++i) {
+        NxVec3 d = over - jacket->m_actor->getGlobalPosition();
+        if (d.magnitude() < 0.1f && inZone())
+            break;
+        if (d.magnitude() > 0.1f)
+            d *= 0.1f / d.magnitude();
+        for (NxActor* a : arms->m_rightSegments)
+            if (a)
+                a->setGlobalPosition(a->getGlobalPosition() + d);
+        jacket->m_actor->setGlobalPosition(jacket->m_actor->getGlobalPosition() + d);
+        jacket->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+        step();
+    }
+    step(10);
+    ASSERT_TRUE(jacket->m_isGrabbed);
+    ASSERT_TRUE(inZone()) << "the held jacket hangs over the stand";
+    EXPECT_FALSE(challengeDone(SuitHung)) << "still in the hand";
+    EXPECT_FALSE(suit());
+
+    // Let go, and laid on the shoulders, it counts.
+    drop();
+    EXPECT_FALSE(jacket->m_isGrabbed);
+    ASSERT_TRUE(carry(jacket, OnTheStand, 0.5f));
+    step(5);
+    EXPECT_TRUE(challengeDone(SuitHung));
+    EXPECT_TRUE(suit());
+}
+
 // Standing at the open curtains is seen from across the lane.
 TEST_F(LivingPlay, LingeringAtTheWindowRaisesSuspicionAndLosesQuietly)
 {

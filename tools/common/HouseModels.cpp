@@ -398,13 +398,14 @@ void ironingBoard(ObjMesh& m)
 
 void valetStand(ObjMesh& m)
 {
-    // A coat stand with square shoulders: a jacket laid on them stays.
+    // A coat stand with square shoulders deeper than the folded jacket: a
+    // jacket laid on them stays (on shoulders only as deep it fell off the back).
     m.group("base", "wood_dark");
     m.box({-1, 0, -0.8f}, {1, 0.3f, 0.8f}, 1.f);
     m.group("pole", "wood_dark");
     m.box({-0.15f, 0.3f, -0.15f}, {0.15f, 4.4f, 0.15f}, 1.f);
     m.group("shoulders", "wood_dark");
-    m.box({-1.3f, 4.4f, -0.7f}, {1.3f, 4.7f, 0.7f}, 1.f);
+    m.box({-1.3f, 4.4f, -1.f}, {1.3f, 4.7f, 1.f}, 1.f);
 }
 
 void floorLamp(ObjMesh& m)

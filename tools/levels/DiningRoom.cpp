@@ -250,7 +250,9 @@ Scene diningRoom()
         const int base = Places + 10 * i;
         const bool plate = std::string(p.model) == "Plate";
         const Vec3 zoneAt{p.x, tableTop + 0.9f, p.z};
-        const Vec3 zoneSize = plate ? Vec3{2.6f, 1.8f, 1.8f} : Vec3{1.8f, 2.2f, 1.2f};
+        // A plate's rim reaches 0.9 past its middle: let go with its middle
+        // farther north, it hung over the edge and fell to the floor by hand.
+        const Vec3 zoneSize = plate ? Vec3{2.6f, 1.8f, 1.f} : Vec3{1.8f, 2.2f, 1.2f};
         Controls letGo;
         letGo.grabbing = "Enable";
         letGo.forceRelease = true;

@@ -148,13 +148,15 @@ Scene livingRoom()
     brushed.onceMetAlwaysMet = true;
     const Vec3 board{11, BoardTop + 0.6f, 1};
     s.add(trigger(zone("Suit brushed", SuitBrushed, board, {5.4f, 1.4f, 3.f}), brushed, challenge("Brush the suit")));
+    // Swung through the stand's zone in the hand the jacket is not hung yet:
+    // it has to be let go there.
     Trigger hung;
-    hung.startExpression = std::to_string(SuitBrushed);
+    hung.startExpression = std::to_string(SuitBrushed) + " && !" + std::to_string(JacketHeld);
     hung.condition = Condition::ObjectInside;
     hung.physicsObjectIds = std::to_string(Jacket);
     hung.onceMetAlwaysMet = true;
     const Vec3 stand{-7, 5.f, 12};
-    s.add(trigger(zone("Suit hung", SuitHung, stand, {3.f, 1.4f, 1.8f}), hung, challenge("Hang it up")));
+    s.add(trigger(zone("Suit hung", SuitHung, stand, {3.f, 1.4f, 2.2f}), hung, challenge("Hang it up")));
     addFinish(s, info,
               {std::to_string(SuitHung), "Suit", SuitReady, Quietly, DoneCard, ExitDoor, stand,
                "The suit is ready for the dinner. Up the stairs, to the kids' room!",
