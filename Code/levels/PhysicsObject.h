@@ -141,6 +141,7 @@ public:
     void checkResetCondition();
     // Back to the spawn pose, at rest and active.
     void reset();
+    void jumpToPosition();
     void teleportToPosition(NxVec3 position);
     // Shows the death particle object at the mesh and lets it run (once per object).
     void startDeathParticles();

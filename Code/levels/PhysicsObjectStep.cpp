@@ -77,7 +77,7 @@ void PhysicsObject::checkResetCondition()
     PObjectRespawn& r = *m_respawn;
     const f32 dt = game.getDeltaTime();
     const core::vector3df p = getAbsolutePosition();
-    bool respawn = false;
+    bool respawn = false, jump = false;
     auto act = [&](s32 action) {
         if (action == RESPAWN_DEACTIVATE)
             m_isActive = false;
@@ -85,7 +85,8 @@ void PhysicsObject::checkResetCondition()
             m_isActive = true;
         else if (action == RESPAWN_RESPAWN)
             respawn = true;
-        // "Jump to Position" needs nothing here: a respawn already goes to the override.
+        else if (action == RESPAWN_JUMP_TO_POSITION)
+            jump = true;
     };
 
     if (r.m_ifHeight != RESPAWN_NO && r.m_resetHeight > p.Y)
@@ -137,6 +138,21 @@ void PhysicsObject::checkResetCondition()
     // A held object stays in the hand.
     if (respawn && !m_isGrabbed)
         reset();
+    else if (jump && !m_isGrabbed)
+        jumpToPosition();
+}
+
+// Back to its spawn position (the override when the level set one), at rest,
+// keeping its turn and whether it is active: a lost object comes back as it is.
+void PhysicsObject::jumpToPosition()
+{
+    if (m_actor) {
+        m_actor->setGlobalPosition(ToNxVec3(m_spawnPosition));
+        m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+        m_actor->setAngularVelocity(NxVec3(0, 0, 0));
+    } else {
+        setPosition(m_spawnPosition);
+    }
 }
 
 void PhysicsObject::reset()

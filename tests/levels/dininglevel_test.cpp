@@ -253,6 +253,35 @@ TEST_F(DiningRoom, TheNewspaperUnderTheFloorComesBackInTheRack)
     EXPECT_TRUE(challengeTicked("Clear the table"));
 }
 
+// By hand both plates fell to the floor, where no hand could take them again:
+// lying still there a moment, each thing to set out goes back on the trolley,
+// where it glows for the hand again. On a chair it stays.
+TEST_F(DiningRoom, AThingLetGoOnTheFloorGoesBackOnTheTrolley)
+{
+    enter();
+    play(4 + 30);
+    struct Case {
+        const char* thing;
+        core::vector3df floor;
+    };
+    for (const Case& c : {Case{"Plate west", {-10, 0.3f, -8}}, Case{"Plate east", {6, 0.3f, 8}},
+                          Case{"Glass west", {-2, 0.5f, -9}}, Case{"Glass east", {12, 0.5f, 7.5f}},
+                          Case{"Candlestick", {-6, 0.6f, 7.5f}}}) {
+        SCOPED_TRACE(c.thing);
+        PhysicsObject* thing = object(c.thing);
+        ASSERT_NE(thing, nullptr);
+        const core::vector3df found = thing->getAbsolutePosition();
+        place(thing, c.floor, 20);
+        EXPECT_LT(thing->getAbsolutePosition().Y, 1.f) << "down on the floor";
+        play(3 * 60);
+        EXPECT_LT(thing->getAbsolutePosition().getDistanceFrom(found), 0.5f) << "back on the trolley";
+    }
+    PhysicsObject* plate = object("Plate west");
+    const core::vector3df seat = object("West chair")->getTransformedBoundingBox().getCenter();
+    place(plate, core::vector3df(seat.X, 2.6f, seat.Z), 3 * 60);
+    EXPECT_GT(plate->getAbsolutePosition().Y, 1.f) << "left on the chair";
+}
+
 // "Quietly" goes with a set table: by hand it was ticked as the room opened,
 // before anything was set.
 

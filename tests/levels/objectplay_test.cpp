@@ -294,6 +294,12 @@ TEST_F(ObjectPlayTest, EachPhysicalRuleFiresOnlyOnItsSideOfTheLine)
          },
          moveTo({0, 5, 1}), true,
          false},
+        {"below the height jumps back to its position, still active",
+         [](io::IAttributes* in) {
+             in->addString("ResetIfHeight", "Jump to Position");
+             in->addFloat("ResetHeight", -100.f);
+         },
+         moveTo({0, -100.5f, 0}), true, true},
         {"an unknown action does nothing",
          [](io::IAttributes* in) {
              in->addString("ResetIfHeight", "Vanish");

@@ -22,7 +22,9 @@ enum {
     // Each thing to set out: let go of on its place, settled on its mark, glowing no more.
     Places = 110,
     PlatesSet = 160, Checkpoint, GlassesSet, CandleLit, TableCleared, SetQuietly, DiningDone, TableSetCard,
-    WindowWatch = 170, MusicWindow, MusicTable, MusicRoom, Warning, China, WayOut = 180
+    WindowWatch = 170, MusicWindow, MusicTable, MusicRoom, Warning, China, WayOut = 180,
+    // Each thing to set out: held, and lying on the floor.
+    Held = 185, OnFloor = 190
 };
 
 }
@@ -158,11 +160,16 @@ Scene diningRoom()
     // good once the hand has been near it and never shows the green glow that
     // tells which one the button takes. The china and the window still give
     // a careless player away.
+    // A plate lying flat on the floor is too low for the hand to take: let go
+    // there, each thing goes back on the trolley once it has lain still a moment.
     for (const Thing& t : things) {
         Physics body = goalBody(t.model, Bound::Convex, t.material, t.mass);
         body.gold = true;
         body.transparent = std::string(t.model) == "WineGlass";
+        body.ifTriggerMet = Respawn::Respawn;
+        body.triggerId = OnFloor + t.id - PlateWest;
         s.add(physicsObject(at(t.name, t.id, onTop(t.model, t.x, trolleyTop, t.z)), body));
+        addBackFromTheFloor(s, t.name, t.id, Held + t.id - PlateWest, body.triggerId, {0, 0.2f, 0}, {40, 0.4f, 32});
     }
     // Yesterday's paper on the table by the west place, the first thing met on the
     // way in; when it is lost it comes back in the magazine rack.
