@@ -62,8 +62,14 @@ io::IReadFile* guardedCopy(io::IFileSystem* fs, io::IReadFile* file)
         unit = 4, bigEndian = true;
     else if (b(0) == 0xFF && b(1) == 0xFE && b(2) == 0 && b(3) == 0)
         unit = 4;
-    else if (b(0) == 0xFE && b(1) == 0xFF)
+    else if (b(0) == 0xFE && b(1) == 0xFF) {
+        // Turned around below, a text whose first character is a zero would
+        // begin FF FE 00 00: the reader would take it for 32-bit characters and
+        // run past the closing marks, which are written 16-bit. Not ours.
+        if (b(2) == 0 && b(3) == 0)
+            return 0;
         unit = 2, bigEndian = true;
+    }
     else if (b(0) == 0xFF && b(1) == 0xFE)
         unit = 2;
 
