@@ -16,9 +16,16 @@ namespace {
 const char* const kFileName = "config.xml";
 
 // The keys that must all be there for a file to count as complete ("Fullscreen" is not asked for).
-const char* const kRequiredKeys[] = {
-    "ScreenWidth", "ScreenHeight", "DisableShadows", "ShadowQuality", "DisableReflection",
-    "DisableSound", "CamInvertedX", "DisableFastPhysics", "SFXVolume", "NewGame", "ShaderLevel",
+// Each with the type the game writes: a key of another type (a hand-edited
+// line that lost its element name) reads back as some other number.
+const struct {
+    const char* key;
+    io::E_ATTRIBUTE_TYPE type;
+} kRequiredKeys[] = {
+    {"ScreenWidth", io::EAT_INT},         {"ScreenHeight", io::EAT_INT},      {"DisableShadows", io::EAT_BOOL},
+    {"ShadowQuality", io::EAT_INT},       {"DisableReflection", io::EAT_BOOL}, {"DisableSound", io::EAT_BOOL},
+    {"CamInvertedX", io::EAT_BOOL},       {"DisableFastPhysics", io::EAT_BOOL}, {"SFXVolume", io::EAT_FLOAT},
+    {"NewGame", io::EAT_BOOL},            {"ShaderLevel", io::EAT_INT},
 };
 
 // Turns the engine writer's wide-character output (with its byte-order mark) into
@@ -163,8 +170,8 @@ bool Config::readSettings(io::IFileSystem* fs, io::IReadFile* file, io::IAttribu
     }
     bool complete = isGame && out->read(reader, false, L"Game");
     reader->drop();
-    for (const char* key : kRequiredKeys)
-        complete = complete && out->existsAttribute(key);
+    for (const auto& required : kRequiredKeys)
+        complete = complete && out->existsAttribute(required.key) && out->getAttributeType(required.key) == required.type;
     if (complete)
         clampValues(out);
     return complete;

@@ -87,6 +87,12 @@ TEST_F(ConfigTest, BrokenOrIncompleteFilesAreReplacedWithDefaults)
         {"comment closed too soon", true, configXml(fullBody() + "<!>\n")},
         {"cut off inside a tag", true, "<?xml version=\"1.0\"?>\n<Game>\n" + fullBody().substr(0, 60)},
         {"cut off inside a comment", true, "<?xml version=\"1.0\"?>\n<Game>\n<!-- <<<"},
+        // A line that lost its element name (what the settings fuzzer found): a bool
+        // "ShadowQuality" read back 1 after clamping, a size no shadow map has.
+        {"a key of the wrong type", true,
+         configXml(fullBody("ShadowQuality", "<bool name=nt name=\"ShadowQuality\" value=\"5699\" />\n"))},
+        {"the volume as a whole number", true,
+         configXml(fullBody("SFXVolume", "<int name=\"SFXVolume\" value=\"1\" />\n"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
