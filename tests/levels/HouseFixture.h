@@ -20,6 +20,7 @@
 #include "triggers/TriggerInfo.h"
 #include "triggers/TriggerObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <ostream>
@@ -296,6 +297,24 @@ protected:
             b->forceFeetMode();
             playUntil([&] { return b->getMode() == ITideBodyNode::MODE_FEET; }, 30);
         }
+    }
+    // How far a door turns at the most, in degrees, leaned on along x (about as
+    // hard as the body's own weight at 40) for some steps, at `from` off its
+    // middle. The most: a light door swung past square reads as turned less.
+    float doorTurnsUnder(PhysicsObject* door, float push, const NxVec3& from, int steps = 60)
+    {
+        if (!door || !door->m_actor)
+            return 0.f;
+        const NxVec3 across = door->m_actor->getGlobalOrientation() * NxVec3(1, 0, 0);
+        const NxVec3 middle = door->m_actor->getGlobalPosition();
+        float most = 0.f;
+        for (int i = 0; i < steps; ++i) {
+            door->m_actor->addForceAtPos(NxVec3(push, 0, 0), middle + from);
+            play();
+            const NxVec3 now = door->m_actor->getGlobalOrientation() * NxVec3(1, 0, 0);
+            most = std::max(most, std::acos(std::min(1.f, std::fabs(across.dot(now)))) * 57.2958f);
+        }
+        return most;
     }
     // Puts a goal object at a place through the physics scene and lets it settle.
     void place(PhysicsObject* o, const irr::core::vector3df& at, int settle = 30)

@@ -238,6 +238,35 @@ INSTANTIATE_TEST_SUITE_P(Trolley, DiningKnock,
                                            Knock{"Glass east", 1.f, 3.f}, Knock{"Plate west", -3.f, 1.f},
                                            Knock{"Plate east", 3.f, 1.f}));
 
+// The swing door to the hall gives way to a body leaning on it, from either
+// side and near either edge: by hand, as wide as its doorway, it stood shut
+// against a body walking into it at the east wall, and the set table led nowhere.
+struct Lean {
+    const char* name;
+    float push; // along x: the dining room lies west of the door
+    float along; // north of the door's middle, at the body's shoulder
+};
+void PrintTo(const Lean& c, std::ostream* os) { *os << c.name; }
+
+class DiningDoor : public DiningRoom, public ::testing::WithParamInterface<Lean> {};
+
+TEST_P(DiningDoor, GivesWayToABodyLeaning)
+{
+    enter();
+    play(4 + 10);
+    PhysicsObject* door = object("Swing door");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(door->m_actor, nullptr);
+    // At the shoulder of a body walking into it, for a second and a half.
+    const float turned = doorTurnsUnder(door, GetParam().push, NxVec3(0, -1.2f, GetParam().along), 90);
+    EXPECT_GT(turned, 30.f) << "the door stays shut, turned " << turned << " degrees";
+}
+
+INSTANTIATE_TEST_SUITE_P(ToTheHall, DiningDoor,
+                         ::testing::Values(Lean{"FromTheRoomNorth", 40.f, 1.2f}, Lean{"FromTheRoomSouth", 40.f, -1.2f},
+                                           Lean{"FromTheHallNorth", -40.f, 1.2f}, Lean{"FromTheHallSouth", -40.f, -1.2f}),
+                         [](const ::testing::TestParamInfo<Lean>& info) { return std::string(info.param.name); });
+
 // By hand the newspaper, let go over the floor, sank through it and stayed
 // under the room: from there it comes back in the magazine rack.
 TEST_F(DiningRoom, TheNewspaperUnderTheFloorComesBackInTheRack)

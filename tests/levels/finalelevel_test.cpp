@@ -196,15 +196,8 @@ TEST_P(FrontHallDoor, GivesWayToABodyLeaning)
     PhysicsObject* door = object("Cupboard door");
     ASSERT_NE(door, nullptr);
     ASSERT_NE(door->m_actor, nullptr);
-    const NxVec3 across = door->m_actor->getGlobalOrientation() * NxVec3(1, 0, 0);
-    const NxVec3 middle = door->m_actor->getGlobalPosition();
-    // Leaning about as hard as the body's own weight, at shoulder height.
-    for (int i = 0; i < 60; ++i) {
-        door->m_actor->addForceAtPos(NxVec3(GetParam().push, 0, 0), middle + NxVec3(0, 1.5f, 0));
-        play();
-    }
-    const NxVec3 now = door->m_actor->getGlobalOrientation() * NxVec3(1, 0, 0);
-    const float turned = std::acos(std::min(1.f, std::fabs(across.dot(now)))) * 57.2958f;
+    // Leaning at shoulder height.
+    const float turned = doorTurnsUnder(door, GetParam().push, NxVec3(0, 1.5f, 0));
     EXPECT_GT(turned, 30.f) << "the door stays shut, turned " << turned << " degrees";
 }
 

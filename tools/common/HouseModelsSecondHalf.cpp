@@ -325,10 +325,12 @@ void diningWalls(ObjMesh& m)
 
 void swingDoor(ObjMesh& m)
 {
+    // Narrower and lower than its doorway (4 wide, 8 high): flush with both
+    // jambs and into the lintel, it stood shut against a body walking into it.
     m.group("door", "door_wood");
-    m.pictureBox({-2, -4, -0.15f}, {2, 4, 0.15f});
+    m.pictureBox({-1.8f, -3.9f, -0.15f}, {1.8f, 3.9f, 0.15f});
     m.group("plate", "brass");
-    m.box({1.2f, -0.3f, -0.3f}, {1.6f, 0.3f, 0.3f}, 1.f);
+    m.box({1.f, -0.3f, -0.3f}, {1.4f, 0.3f, 0.3f}, 1.f);
 }
 
 void diningTable(ObjMesh& m)

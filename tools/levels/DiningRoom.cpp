@@ -63,12 +63,13 @@ Scene diningRoom()
     // ---- the room
     s.add(physicsObject(at("Floor", -1, {}), staticBody("DiningFloor", Bound::Mesh, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("DiningWalls", Bound::Mesh, SoundMaterial::Hard)));
-    // The swing door to the front hall opens either way.
-    Physics swing = looseBody("SwingDoor", Bound::Box, SoundMaterial::Wood, 8.f, 0.f);
+    // The swing door to the front hall opens either way, as light as the
+    // kitchen's, which gives way to a leaning body.
+    Physics swing = looseBody("SwingDoor", Bound::Box, SoundMaterial::Wood, 3.f, 0.f);
     swing.ifHeight = Respawn::No;
     Door both;
     both.bothWays = true;
-    s.add(door(at("Swing door", -1, {20.5f, 4.02f, 0}, {0, 90, 0}), swing, both));
+    s.add(door(at("Swing door", -1, {20.5f, 4.f, 0}, {0, 90, 0}), swing, both));
 
     // ---- furniture
     // Solid to the floor under its cloth: walked into, the body is stopped by
