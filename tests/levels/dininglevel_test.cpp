@@ -238,6 +238,58 @@ INSTANTIATE_TEST_SUITE_P(Trolley, DiningKnock,
                                            Knock{"Glass east", 1.f, 3.f}, Knock{"Plate west", -3.f, 1.f},
                                            Knock{"Plate east", 3.f, 1.f}));
 
+// Carried in over the table at the height of its place, a thing is let go only
+// over the place, not where it first touches it: by hand, let go at the edge of
+// its place with the hand still moving, it was thrown on past the place and did
+// not settle, and had to be taken again from the table.
+struct CarryIn {
+    const char* thing;
+    float walkX; // where the body stands in the walk to take it
+    float letGoWithin; // how far from its mark, north to south, at the most
+};
+void PrintTo(const CarryIn& c, std::ostream* os) { *os << c.thing; }
+
+class DiningCarryIn : public DiningRoom, public ::testing::WithParamInterface<CarryIn> {};
+
+TEST_P(DiningCarryIn, IsLetGoOverItsPlaceAndSettlesThere)
+{
+    const CarryIn& c = GetParam();
+    enter();
+    play(4 + 30);
+    PhysicsObject* thing = object(c.thing);
+    ASSERT_NE(thing, nullptr);
+    ASSERT_TRUE(walkToTrolley(c.walkX, 7.f));
+    play(20);
+    raiseHand(60, 3, thing->getAbsolutePosition().Y + 0.8f);
+    ASSERT_TRUE(grab(thing));
+    raiseHand(20);
+    // From the north, as a hand brings it: a twentieth a step, held level.
+    const core::vector3df to = mark(c.thing) + core::vector3df(0, 0.6f, 0);
+    float z = to.Z + 2.5f;
+    for (; z > to.Z - 1.f && thing->m_isGrabbed; z -= 0.05f) {
+        thing->teleportToPosition(ToNxVec3(core::vector3df(to.X, to.Y, z)));
+        thing->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+        thing->m_actor->setAngularVelocity(NxVec3(0, 0, 0));
+        play();
+    }
+    ASSERT_FALSE(thing->m_isGrabbed) << "carried across its place and never let go";
+    EXPECT_LT(z - to.Z, c.letGoWithin) << "let go at the edge of its place";
+    // Still moving on as the hand moved.
+    thing->m_actor->setLinearVelocity(NxVec3(0, 0, -3.f));
+    play(60);
+    EXPECT_TRUE(settled(c.thing));
+    EXPECT_FALSE(thing->m_isGold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DiningCarryIn,
+                         ::testing::Values(CarryIn{"Glass west", -1.3f, 0.95f}, CarryIn{"Plate east", 2.9f, 1.15f},
+                                           CarryIn{"Candlestick", 0.f, 0.85f}),
+                         [](const ::testing::TestParamInfo<CarryIn>& info) {
+                             std::string n = info.param.thing;
+                             n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
+                             return n;
+                         });
+
 // The swing door to the hall gives way to a body leaning on it, from either
 // side and near either edge: by hand, as wide as its doorway, it stood shut
 // against a body walking into it at the east wall, and the set table led nowhere.

@@ -251,7 +251,10 @@ Scene diningRoom()
     // its side: let go, it rolled out of its zone within a third of a second,
     // off the table's north edge or away from its coaster, before it could
     // settle; moved in the step it was let go, it was still in the hand and
-    // swung back. The zones stop short of that edge.
+    // swung back. The zones stop short of that edge. The hand lets go only well
+    // inside the place: let go as soon as the thing touched the zone's edge, a
+    // thing carried in was thrown on past it and did not settle. It settles
+    // anywhere in the zone once nothing holds it.
     int settle[5] = {};
     for (int i = 0; i < 5; ++i) {
         const Place3& p = places[i];
@@ -261,15 +264,17 @@ Scene diningRoom()
         // A plate's rim reaches 0.9 past its middle: let go with its middle
         // farther north, it hung over the edge and fell to the floor by hand.
         const Vec3 zoneSize = plate ? Vec3{2.6f, 1.8f, 1.f} : Vec3{1.8f, 2.2f, 1.2f};
+        const Vec3 letGoSize{zoneSize.x * 0.5f, zoneSize.y, zoneSize.z * 0.5f};
         Controls letGo;
         letGo.grabbing = "Enable";
         letGo.forceRelease = true;
-        // Let go each time it is brought in: one that swung in at the zone's edge
-        // and fell out again is carried back and let go again.
-        s.add(trigger(zone(std::string("Set down: ") + p.thing, base, zoneAt, zoneSize),
+        // Let go each time it is brought in: one that swung in and fell out
+        // again is carried back and let go again.
+        s.add(trigger(zone(std::string("Set down: ") + p.thing, base, zoneAt, letGoSize),
                       watching(Condition::ObjectInside, id(p.id)), toggleControls(letGo)));
-        Trigger settled = once(watching(Condition::ObjectInside, id(p.id)));
-        settled.startExpression = id(base);
+        // Set while it lies there: knocked off its place, it is to be set again.
+        Trigger settled = watching(Condition::ObjectInside, id(p.id));
+        settled.startExpression = "!" + id(Held + p.id - PlateWest);
         settled.delay = 0.1f;
         settled.resetTimerIfUnmet = true;
         s.add(trigger(zone(std::string("Settle: ") + p.thing, base + 1, zoneAt, zoneSize), settled,
