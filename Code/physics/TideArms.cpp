@@ -925,11 +925,13 @@ float TideArms::distanceFromShoulder(PhysicsObject* object) const
     return at.getDistanceFrom(shoulder);
 }
 
+float TideArms::tipReach() const { return TipReach * m_reach; }
+
 bool TideArms::withinReach(PhysicsObject* object) const
 {
     // Held back by the steering's limit, the tip's middle touches only what
     // lies within it.
-    return m_reach <= 0.f || distanceFromShoulder(object) <= TipReach * m_reach;
+    return m_reach <= 0.f || distanceFromShoulder(object) <= tipReach();
 }
 
 void TideArms::interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float dt)

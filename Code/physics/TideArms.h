@@ -113,6 +113,8 @@ public:
     // True when the hand, stretched out, can touch the object: only such an
     // object is targeted, glows and is pulled toward.
     bool withinReach(PhysicsObject* object) const;
+    // How far from the shoulder the hand touches what it comes for.
+    float tipReach() const;
 
     // Targeting and grabbing.
     void interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float dt);

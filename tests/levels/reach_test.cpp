@@ -5,6 +5,7 @@
 // Grabbed": the object).
 #include "LevelPlay.h"
 #include "ReachCheck.h"
+#include "triggers/TriggerInfo.h"
 
 #include <dirent.h>
 #include <vector>
@@ -84,6 +85,10 @@ TEST_F(Reach, EveryGoalOfEveryLevelIsWithinTheArmsReach)
             if (!t || (t->m_condition != TRIGGER_CONDITION_OBJECT_INSIDE &&
                        t->m_condition != TRIGGER_CONDITION_OBJECT_GRABBED))
                 continue;
+            // A watcher that does nothing itself (a thing lying on the floor,
+            // for its way back) is no place the hand must reach.
+            if (!t->m_eventInfo || t->m_eventInfo->m_kind == TRIGGER_END_NOTHING)
+                continue;
             for (scene::ISceneNode* n : t->m_watchedObjects)
                 if (auto* o = dynamic_cast<PhysicsObject*>(n))
                     goals.push_back({std::string(o->getName()) + " (for " + t->getName() + ")", boxOf(o)});
@@ -105,7 +110,9 @@ TEST_F(Reach, EveryGoalOfEveryLevelIsWithinTheArmsReach)
         const NxVec3 shoulder = reachcheck::anchorOf(arms->m_rightJoints[0]);
         float ground = 0.f;
         ASSERT_TRUE(reachcheck::groundBelow(scene, shoulder, ground));
-        reachcheck::Reach reach{reachcheck::chainLength(*arms), shoulder.y - ground};
+        // As far as the hand's target search takes things: the chain's own
+        // length let through goals the button could never take.
+        reachcheck::Reach reach{arms->tipReach(), shoulder.y - ground};
         ASSERT_GT(reach.length, 0.f);
         ASSERT_GT(reach.shoulderHeight, 0.f);
 
