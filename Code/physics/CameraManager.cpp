@@ -354,7 +354,13 @@ void CameraManager::updateArmsCamera(float dt)
     const f32 down = std::atan2(-toFocus.Y, across);
     if (down > kArmsSteepest) {
         const f32 tilt = core::max_(kArmsSteepest, down - kHandBelowMiddle);
-        aim.Y = next.Y - across * std::tan(tilt);
+        // Seen from above, the way across to the hand swung round by half a
+        // turn as the hand moved a little, and the mouse seemed to push it
+        // any way: the view keeps the way the hand is steered, and turns
+        // toward the hand only as far as keeps it in sight (below).
+        const f32 span = core::max_(across, 1.f);
+        aim = next + viewDirection() * span;
+        aim.Y = next.Y - span * std::tan(tilt);
     }
     const vector3df lookAt = L + (aim - L) * ease(5.f, dt);
     // However fast the hand moves or close the camera comes, the view turns

@@ -500,6 +500,22 @@ void TideArms::setActive(bool on)
     if (on) {
         CameraManager* camera = m_owner ? m_owner->getCameraManager() : nullptr;
         vector3df f = camera ? camera->getCurrentForwardTarget() : vector3df(0, 0, 1);
+        // A camera turned round behind the body's back looks where the arm
+        // cannot reach: the hand hung behind, the view turned on it as it
+        // moved and the mouse pushed it toward the player. Turned more than a
+        // third of a turn away, the hand works the way the body faces, and the
+        // view turns to it.
+        if (camera && m_owner) {
+            vector3df body = m_owner->getForward();
+            body.Y = 0.f;
+            vector3df looking(f.X, 0, f.Z);
+            if (body.getLengthSQ() > 1e-4f && looking.getLengthSQ() > 1e-4f &&
+                body.normalize().dotProduct(looking.normalize()) < -0.5f) {
+                f = body.normalize();
+                camera->m_forward = f;
+                camera->m_manualTurn = true;
+            }
+        }
         // The camera keeps its forward with x mirrored.
         m_forward = NxVec3(-f.X, f.Y, f.Z);
         m_side = NxVec3(-m_forward.z, 0, m_forward.x);
@@ -712,8 +728,16 @@ void TideArms::handlePlayerInput(float dt)
     tip->addForce(velocity, NX_SMOOTH_VELOCITY_CHANGE, true);
     // The player's own lift, not the tilt of the steering frame.
     const float lift = gamepadDown(BUTTON_ARM_LIFT) ? displacement.z : displacement.y;
-    if (lift > 0.f && velocity.y > 0.f)
+    if (lift > 0.f && velocity.y > 0.f) {
         carryHandWeight();
+        // The arm rises with the hand, more toward the hand: driven at its end
+        // only, an arm folded up under the shoulder took the push and a slow
+        // lift stalled there at the body's middle.
+        const int n = m_segmentCount - 1;
+        for (int i = 1; i < n; ++i)
+            if (NxActor* a = m_rightSegments[size_t(i)])
+                a->addForce(NxVec3(0, velocity.y * float(i) / float(n), 0), NX_SMOOTH_VELOCITY_CHANGE, true);
+    }
     if (NxActor* t = torso())
         t->addForceAtLocalPos(push, NxVec3(0, 5, 0), NX_FORCE, true);
     tip->setAngularVelocity(NxVec3(0, 0, 0));

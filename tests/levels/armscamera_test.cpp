@@ -241,3 +241,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Spot>& info) { return std::string(info.param.name); });
 
 }
+
+namespace {
+
+// By hand in the dining room a player took a glass off the trolley, turned the
+// camera alone round to the table behind and took arms mode: the hand hung
+// behind the body, the view turned on it as it moved (30 to 90 degrees), and
+// the mouse pushed the glass toward the player. Turned that far from the body,
+// the hand works the way the body faces, and the view looks that way too.
+class ArmsCameraTurnedAway : public HouseTest {};
+
+TEST_F(ArmsCameraTurnedAway, TheViewLooksTheWayTheMouseMovesTheHand)
+{
+    lm->loadLevel("Content/Levels/L4DiningGL.irr");
+    ASSERT_NE(body(), nullptr);
+    play(4 + 30);
+    PhysicsObject* glass = object("Glass west");
+    ASSERT_NE(glass, nullptr);
+    ASSERT_TRUE(carryBodyTo(-12.f, 7.5f) && carryBodyTo(-1.3f, 7.f));
+    play(20);
+    ASSERT_TRUE(grab(glass));
+    TideBody* b = body();
+    b->forceFeetMode();
+    playUntil([&] { return b->getMode() == ITideBodyNode::MODE_FEET; }, 30);
+    play(30);
+    // The feet camera keeps its forward with x mirrored, as the body's heading.
+    const vector3df facing = b->getForward();
+    camera->m_forward = -facing;
+    camera->m_manualTurn = true;
+    play(120);
+    armsMode();
+    auto* arms = dynamic_cast<TideArms*>(b->m_arms);
+    ASSERT_NE(arms, nullptr);
+    const vector3df ahead = vector3df(arms->m_forward.x, 0, arms->m_forward.z).normalize();
+
+    const struct {
+        const char* name;
+        int dx, dy;
+    } moves[] = {{"left", -3, 0}, {"right", 3, 0}, {"forward", 0, 3}, {"back", 0, -3}};
+    for (const auto& m : moves) {
+        for (int i = 0; i < 40; ++i) {
+            moveMouse(m.dx, m.dy);
+            play();
+            vector3df view = camera->m_camera->getTarget() - camera->getPosition();
+            view.Y = 0.f;
+            if (i < 20 || view.getLength() < 1e-3f)
+                continue;
+            const float apart = std::acos(std::min(1.f, view.normalize().dotProduct(ahead))) * irr::core::RADTODEG;
+            ASSERT_LT(apart, 35.f) << m.name << ", step " << i << ": the view turned away from the hand's forward";
+        }
+        moveMouse(0, 0);
+        play(10);
+        ASSERT_TRUE(glass->m_isGrabbed) << m.name;
+    }
+}
+
+} // namespace

@@ -137,6 +137,7 @@ TEST_F(KidsRoom, TheDollCountsAsInBedOnlyOnceLetGo)
     ASSERT_TRUE(doll->m_isGrabbed);
     ASSERT_TRUE(inZone()) << "the held doll hangs over the pillow";
     EXPECT_FALSE(challengeTicked("Doll in her bed")) << "still in the hand";
+    EXPECT_FALSE(challengeTicked("Not a peep")) << "still in the hand";
     EXPECT_FALSE(majorComplete(2));
 
     // A click lets her go onto the pillow.
@@ -146,6 +147,7 @@ TEST_F(KidsRoom, TheDollCountsAsInBedOnlyOnceLetGo)
     play(90);
     EXPECT_FALSE(doll->m_isGrabbed);
     EXPECT_TRUE(challengeTicked("Doll in her bed"));
+    EXPECT_TRUE(challengeTicked("Not a peep"));
     EXPECT_TRUE(majorComplete(2));
 }
 

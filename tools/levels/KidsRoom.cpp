@@ -296,11 +296,15 @@ Scene kidsRoom()
     s.add(trigger(zone("Train button", TrainButton, {8, 1.f, -13.2f}, {1.8f, 2, 1.8f}), button,
                   animateSpline(Train, round, 1.2f, 0.5f, true)));
     s.add(trigger(at("All aboard", AllAboard, here), once(after(id(TrainButton))), challenge("All aboard")));
-    Trigger quietly = once(watching(Condition::ObjectInside, id(Doll)));
+    // With the doll in bed, that is let go there: held over the pillow it was
+    // ticked while she was still in the hand. A start on the suspicion takes
+    // the place of a start expression, so the objective is the condition.
+    Trigger quietly = once(when(Condition::MajorObjectiveComplete));
+    quietly.majorObjective = "Doll";
     quietly.startOnSuspicion = true;
     quietly.suspicionGreater = false;
     quietly.suspicionAmount = 20.f;
-    s.add(trigger(zone("Quietly to bed", Quietly, pillowAt, pillowSize), quietly, challenge("Not a peep")));
+    s.add(trigger(at("Quietly to bed", Quietly, here), quietly, challenge("Not a peep")));
 
     // Hazards: marbles throw you over, the play mat wobbles the legs.
     s.add(trigger(zone("Marbles underfoot", Marbles, {12.5f, 0.6f, -2}, {4, 1.2f, 4}), feetOnly(when(Condition::PlayerCollide)),
