@@ -334,6 +334,23 @@ TEST_F(DiningRoom, TheNewspaperUnderTheFloorComesBackInTheRack)
     EXPECT_TRUE(challengeTicked("Clear the table"));
 }
 
+// By hand a glass carried low sank through the floor and stayed under it: let
+// go there, each thing to set out comes back on the trolley.
+TEST_F(DiningRoom, AThingUnderTheFloorGoesBackOnTheTrolley)
+{
+    enter();
+    play(4 + 30);
+    for (const char* name : {"Plate west", "Plate east", "Glass west", "Glass east", "Candlestick"}) {
+        SCOPED_TRACE(name);
+        PhysicsObject* thing = object(name);
+        ASSERT_NE(thing, nullptr);
+        const core::vector3df found = thing->getAbsolutePosition();
+        thing->teleportToPosition(NxVec3(0.6f, -0.7f, 7.7f));
+        play(30);
+        EXPECT_LT(thing->getAbsolutePosition().getDistanceFrom(found), 0.5f) << "back on the trolley";
+    }
+}
+
 // By hand both plates fell to the floor, where no hand could take them again:
 // lying still there a moment, each thing to set out goes back on the trolley,
 // where it glows for the hand again. On a chair it stays.

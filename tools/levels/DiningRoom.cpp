@@ -169,6 +169,10 @@ Scene diningRoom()
         body.transparent = std::string(t.model) == "WineGlass";
         body.ifTriggerMet = Respawn::Respawn;
         body.triggerId = OnFloor + t.id - PlateWest;
+        // Carried low in the short arm, a glass sank through the floor by hand
+        // and stayed under it, below the floor's zone: from there too it goes back.
+        body.ifHeight = Respawn::Respawn;
+        body.resetHeight = -0.5f;
         s.add(physicsObject(at(t.name, t.id, onTop(t.model, t.x, trolleyTop, t.z)), body));
         addBackFromTheFloor(s, t.name, t.id, Held + t.id - PlateWest, body.triggerId, {0, 0.2f, 0}, {40, 0.4f, 32});
     }
