@@ -500,18 +500,22 @@ void TideArms::setActive(bool on)
     if (on) {
         CameraManager* camera = m_owner ? m_owner->getCameraManager() : nullptr;
         vector3df f = camera ? camera->getCurrentForwardTarget() : vector3df(0, 0, 1);
-        // A camera turned round behind the body's back looks where the arm
-        // cannot reach: the hand hung behind, the view turned on it as it
-        // moved and the mouse pushed it toward the player. Turned more than a
-        // third of a turn away, the hand works the way the body faces, and the
-        // view turns to it.
-        if (camera && m_owner) {
-            vector3df body = m_owner->getForward();
-            body.Y = 0.f;
-            vector3df looking(f.X, 0, f.Z);
-            if (body.getLengthSQ() > 1e-4f && looking.getLengthSQ() > 1e-4f &&
-                body.normalize().dotProduct(looking.normalize()) < -0.5f) {
-                f = body.normalize();
+        // A camera turned round to look away from where the hand is (behind
+        // the body's back) looks where the arm cannot reach: the hand hung
+        // behind, the view turned on it as it moved and the mouse pushed it
+        // toward the player. With the hand more than a third of a turn away
+        // from the view, it works the way it reaches from the body instead,
+        // and the view turns there. The feet tell no heading to go by: their
+        // line reads half a turn off after many a step.
+        if (camera && torso() && m_segmentCount > 0) {
+            // Still the short arm: its end is where the hand is.
+            NxVec3 reach = positionOf(m_rightSegments[size_t(m_segmentCount - 1)]) - torso()->getGlobalPosition();
+            reach.y = 0.f;
+            // Mirrored in x, as the camera keeps it.
+            vector3df out(-reach.x, 0, reach.z), looking(f.X, 0, f.Z);
+            if (out.getLength() > 0.5f && looking.getLengthSQ() > 1e-4f &&
+                out.normalize().dotProduct(looking.normalize()) < -0.5f) {
+                f = out;
                 camera->m_forward = f;
                 camera->m_manualTurn = true;
             }

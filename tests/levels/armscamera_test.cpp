@@ -247,8 +247,8 @@ namespace {
 // By hand in the dining room a player took a glass off the trolley, turned the
 // camera alone round to the table behind and took arms mode: the hand hung
 // behind the body, the view turned on it as it moved (30 to 90 degrees), and
-// the mouse pushed the glass toward the player. Turned that far from the body,
-// the hand works the way the body faces, and the view looks that way too.
+// the mouse pushed the glass toward the player. Turned that far from the hand,
+// the hand works the way it reaches from the body, and the view looks that way.
 class ArmsCameraTurnedAway : public HouseTest {};
 
 TEST_F(ArmsCameraTurnedAway, TheViewLooksTheWayTheMouseMovesTheHand)
@@ -265,14 +265,15 @@ TEST_F(ArmsCameraTurnedAway, TheViewLooksTheWayTheMouseMovesTheHand)
     b->forceFeetMode();
     playUntil([&] { return b->getMode() == ITideBodyNode::MODE_FEET; }, 30);
     play(30);
-    // The feet camera keeps its forward with x mirrored, as the body's heading.
-    const vector3df facing = b->getForward();
-    camera->m_forward = -facing;
+    // The camera alone turned to look away from where the hand hangs (the
+    // feet camera keeps its forward with x mirrored).
+    auto* arms = dynamic_cast<TideArms*>(b->m_arms);
+    ASSERT_NE(arms, nullptr);
+    const NxVec3 hand = glass->m_actor->getGlobalPosition() - torso();
+    camera->m_forward = vector3df(hand.x, 0, -hand.z).normalize();
     camera->m_manualTurn = true;
     play(120);
     armsMode();
-    auto* arms = dynamic_cast<TideArms*>(b->m_arms);
-    ASSERT_NE(arms, nullptr);
     const vector3df ahead = vector3df(arms->m_forward.x, 0, arms->m_forward.z).normalize();
 
     const struct {
