@@ -5,6 +5,7 @@
 #include "levels/TransitionContent.h"
 #include "physics/CameraManager.h"
 #include "physics/PhysicsManager.h"
+#include "physics/PlayerArms.h"
 #include "physics/TideBody.h"
 #include "render/EffectHandler.h"
 #include "render/ShaderManager.h"
@@ -16,6 +17,7 @@
 #include "shell/video/CVideoMaster.h"
 #include "triggers/ObjectiveManager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -369,9 +371,40 @@ void LevelManager::runFakeTransition()
     m_transitionChangesLevel = false;
 }
 
+namespace {
+// Farther than this from the level's spawn nothing of a house's room is left.
+const float OutOfTheHouse = 500.f;
+
+// The physics can tear the body apart (by hand: a plate wedged behind the
+// trolley's rail and lifted hard): its parts are then nowhere at all, or
+// flung out of the house.
+bool bodyTornApart(const LevelInfo* info)
+{
+    auto* body = dynamic_cast<TideBody*>(game.m_player);
+    if (!body || !body->m_torsoActor || !info)
+        return false;
+    const core::vector3df spawn = info->getAbsolutePosition();
+    auto lost = [&](const NxVec3& v) {
+        return !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) ||
+               core::vector3df(v.x, v.y, v.z).getDistanceFrom(spawn) > OutOfTheHouse;
+    };
+    return lost(body->m_torsoActor->getGlobalPosition()) ||
+           (body->m_arms && lost(body->m_arms->getRightArmTipPosition()));
+}
+} // namespace
+
 void LevelManager::update()
 {
     const float dt = game.getDeltaTime();
+    // With the body torn apart the picture stayed black for good: the level
+    // starts again from its last checkpoint instead.
+    if (!m_showingTransitionContent && !m_fadingOut && bodyTornApart(m_levelInfo)) {
+        if (game.getDevice())
+            game.getDevice()->getLogger()->log("The player's body came apart, restarting the level",
+                                               m_currentLevel.c_str(), ELL_WARNING);
+        restartLevel(false);
+        return;
+    }
     if (m_showingTransitionContent) {
         if (m_transitionContent)
             m_transitionContent->update();

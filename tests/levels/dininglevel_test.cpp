@@ -5,6 +5,7 @@
 #include "HouseFixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "levels/VideoObject.h"
 #include "render/ShaderManager.h"
@@ -142,6 +143,31 @@ TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
     EXPECT_STREQ("Content/Videos/ToFrontHall.ogg", lm->m_transitionContent->m_videoFileName.c_str());
     playUntil([&] { return !lm->m_showingTransitionContent; }, 60 * 10);
     EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4Finale.irr"));
+}
+
+// By hand a plate wedged behind the trolley's rail and lifted hard tore the
+// body apart: every part of it went NaN and the picture stayed black. The
+// room starts again from its last checkpoint instead.
+TEST_F(DiningRoom, ABodyTornApartStartsTheRoomAgainFromItsCheckpoint)
+{
+    enter();
+    play(4 + 30);
+    const core::vector3df checkpoint(-10.f, 1.f, 7.5f);
+    lm->saveCheckPointLevel(0, checkpoint);
+    // The kit takes no NaN from outside: a push no joint holds flings it apart.
+    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(arms, nullptr);
+    for (int i = 0; i < 10; ++i)
+        arms->m_tipActor->addForce(NxVec3(1e19f, 0, 0), NX_VELOCITY_CHANGE, true);
+    play(3);
+    ASSERT_NE(body(), nullptr);
+    const NxVec3 at = torso();
+    ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+    EXPECT_LT(core::vector2df(at.x - checkpoint.X, at.z - checkpoint.Z).getLength(), 1.5f) << "at the checkpoint";
+    EXPECT_TRUE(lm->hasCheckPoint(0));
+    EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, Dining));
+    play(60);
+    EXPECT_TRUE(std::isfinite(torso().y));
 }
 
 TEST_F(DiningRoom, APlateHeldStillRaisesNoSuspicion)
