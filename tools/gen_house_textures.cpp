@@ -557,7 +557,7 @@ Image newspaper()
     Image img(128, 128);
     fill(img, 0xffe8e4d8u);
     mottle(img, 0.06f, 16.f, 67);
-    label(img, "EVENING TIDE", 18, 8, 22, 0xff202020u);
+    label(img, "EVENING TIDE", 14, 9, 22, 0xff202020u);
     for (int line = 0; line < 10; ++line)
         for (int x = 8 + (line % 3) * 4; x < 120 - (line % 2) * 20; ++x)
             if (tool::hashNoise(x / 3, line, 68) > 0.2f)
@@ -591,8 +591,9 @@ Image doormat()
     mottle(img, 0.3f, 4.f, 71);
     frameLines(img, 0, 6, 0xff4a3418u);
     tool::GlyphRenderer font;
-    if (font.open(tool::dejaVuFont(true), 22))
-        font.drawText(img, (128 - font.textWidth("WELCOME")) / 2, 72, "WELCOME", 0xff3a2610u);
+    // Inside the border woven round its edge.
+    if (font.open(tool::dejaVuFont(true), 17))
+        font.drawText(img, (128 - font.textWidth("WELCOME")) / 2, 70, "WELCOME", 0xff3a2610u);
     return img;
 }
 
@@ -666,6 +667,7 @@ std::map<std::string, std::function<Image()>> painters()
              return i;
          }},
         {"skirting", plain(0xfff4f2eau, 0.04f, 7)},
+        {"ceiling", plain(0xffeee8dau, 0.03f, 84)},
         {"window_night", windowNight},
         {"door_wood", doorWood},
         {"cabinet", cabinet},

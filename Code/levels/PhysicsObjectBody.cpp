@@ -8,7 +8,6 @@
 #include "shell/engine/SceneExtras.h"
 
 #include <cmath>
-#include <cstdio>
 
 using namespace irr;
 
@@ -36,21 +35,17 @@ void PhysicsObject::createCollisionBody(s32 type)
     else if (m_meshNode)
         colMesh = m_meshNode->getMesh();
 
-    const core::stringc& colName = m_colMeshFileName.empty() ? m_meshFileName : m_colMeshFileName;
-    if (type == BOUND_MESH && colMesh) {
-        if (IrrlichtDevice* device = game.getDevice()) {
-            const char* dashes = "-----------------------------------";
-            device->getLogger()->log(dashes, ELL_INFORMATION);
-            device->getLogger()->log(colName.c_str(), ELL_INFORMATION);
-            device->getLogger()->log(dashes, ELL_INFORMATION);
-        }
-    }
+    // A problem with the body is a log line naming the object, like every other.
+    auto complain = [this](const char* what) {
+        if (IrrlichtDevice* device = game.getDevice())
+            device->getLogger()->log(what, Name.c_str(), ELL_WARNING);
+    };
 
     const PObjectBody& b = *m_bodyDesc;
     switch (type) {
     case BOUND_BOX:
         if (!m_meshNode) {
-            std::printf("Box body needs a mesh: %s\n", Name.c_str());
+            complain("Box body needs a mesh");
             break;
         }
         m_actor = physics->CreateBox(m_meshNode, b.m_mass, b.m_restitution, b.m_friction, b.m_isStatic, false);
@@ -71,7 +66,7 @@ void PhysicsObject::createCollisionBody(s32 type)
     case BOUND_CONVEX:
     case BOUND_MESH:
         if (!colMesh) {
-            std::printf("No collision mesh for %s\n", Name.c_str());
+            complain("No collision mesh");
             break;
         }
         m_actor = type == BOUND_CONVEX ? physics->createConvexMesh(colMesh, getScale(), b.m_mass, b.m_isStatic, false)

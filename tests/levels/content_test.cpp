@@ -98,6 +98,30 @@ protected:
     Project project;
 };
 
+// A level loads in silence: the engine finds nothing in our files it does not
+// know (a sub-level's file carries no scene attributes of its own), no banner
+// is logged, and nothing is printed past the log.
+TEST_F(ContentTest, EveryLevelLoadsWithoutAComplaintOrAStrayLine)
+{
+    std::vector<std::string> levels;
+    findLevels(testutil::buildFolder() + "/Content/Levels", "Content/Levels/", levels);
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& level : levels) {
+        SCOPED_TRACE(level);
+        game.m_levelManager->unloadLevel(true);
+        testutil::LogCatcher log(device);
+        ::testing::internal::CaptureStdout();
+        const bool loaded = smgr->loadScene(level.c_str(), nullptr);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(printed, "") << "printed past the log";
+        for (const std::string& line : log.lines) {
+            EXPECT_EQ(line.find("unknown element"), std::string::npos) << line;
+            EXPECT_FALSE(!line.empty() && line.find_first_not_of('-') == std::string::npos) << "a banner in the log";
+        }
+    }
+}
+
 TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
 {
     std::vector<std::string> levels;

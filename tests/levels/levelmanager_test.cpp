@@ -68,7 +68,7 @@ TEST_F(LevelManagerTest, LoadsTheLevelAndSpawnsAtTheLevelInfo)
     EXPECT_EQ(game.m_player->getType(), PLAYER_OBJECT_ID);
     EXPECT_TRUE(game.m_player->isDebugObject()) << "never written into a save";
     EXPECT_NE(smgr->getSceneNodeFromName("Crate low"), nullptr);
-    EXPECT_NE(smgr->getSceneNodeFromName("Corner crate 1"), nullptr) << "the sub-level loaded";
+    EXPECT_NE(smgr->getSceneNodeFromName("Suitcase"), nullptr) << "the sub-level loaded";
     EXPECT_NE(game.m_shadowCamera, nullptr);
 
     ASSERT_EQ(game.m_effectHandler->m_shadowLights.size(), 1u);
@@ -306,7 +306,7 @@ TEST_F(LevelManagerTest, TheSavedGameLoadsTheSaveFileAndRewritesIt)
     // The save holds the level's objects, the sub-level holder loads its content
     // again, and no player or mesh node was written.
     EXPECT_NE(smgr->getSceneNodeFromName("Crate on table"), nullptr);
-    EXPECT_NE(smgr->getSceneNodeFromName("Corner crate 3"), nullptr);
+    EXPECT_NE(smgr->getSceneNodeFromName("Hatbox"), nullptr);
     int players = 0;
     for (scene::ISceneNode* n : root()->getChildren())
         players += n->getType() == PLAYER_OBJECT_ID;
@@ -314,7 +314,7 @@ TEST_F(LevelManagerTest, TheSavedGameLoadsTheSaveFileAndRewritesIt)
     const std::string saved = savedText();
     ASSERT_NE(saved.find("PhysicsObject"), std::string::npos);
     EXPECT_EQ(saved.find("PlayerObject"), std::string::npos);
-    EXPECT_EQ(saved.find("Corner crate"), std::string::npos) << "sub-level content is not saved";
+    EXPECT_EQ(saved.find("Suitcase"), std::string::npos) << "sub-level content is not saved";
     EXPECT_NE(saved.find("named mesh"), std::string::npos);
     EXPECT_FALSE(meshVisibility(false));
     EXPECT_TRUE(meshVisibility(true));
@@ -363,11 +363,16 @@ TEST_F(LevelManagerTest, TheTutorialRoomSettles)
         ASSERT_NE(o->m_actor, nullptr);
         EXPECT_TRUE(o->m_actor->isSleeping());
         const core::vector3df p = o->getAbsolutePosition();
-        EXPECT_GT(p.Y, 0.9f);
+        // Nothing sank into the floor: the lowest point of what is drawn stays on it.
+        scene::ISceneNode* shape = o->m_meshNode ? static_cast<scene::ISceneNode*>(o->m_meshNode) : o;
+        shape->updateAbsolutePosition();
+        EXPECT_GT(shape->getTransformedBoundingBox().MinEdge.Y, -0.1f);
+        EXPECT_GT(p.Y, 0.4f);
         EXPECT_LT(std::fabs(p.X), 20.f);
         EXPECT_LT(std::fabs(p.Z), 20.f);
     }
-    EXPECT_EQ(dynamic, 11); // seven crates, the lamp, the clock, the glass and the chair
+    // Four crates, the suitcase and the hatbox, the lamp, the clock, the glass and the chair.
+    EXPECT_EQ(dynamic, 10);
     EXPECT_NEAR(smgr->getSceneNodeFromName("Crate on table")->getAbsolutePosition().Y, 5.f, 0.05f);
     EXPECT_NEAR(smgr->getSceneNodeFromName("Crate stacked")->getAbsolutePosition().Y, 3.f, 0.05f);
 }

@@ -68,7 +68,7 @@ TEST_F(PauseTest, EveryLevelOpensOnItsOwnPage)
         {"content/levels/DiningSaved.irr", PAGE_MASTER_PLAN, "DiningRoomStory.png"},
         // The finale has no story of its own: the last one stays.
         {"content/levels/L4Finale.irr", PAGE_FINAL_MISSION, "DiningRoomStory.png"},
-        {"content/levels/Sub/L0CrateCorner.irr", -1, "DiningRoomStory.png"},
+        {"content/levels/Sub/L0Luggage.irr", -1, "DiningRoomStory.png"},
         {"content/levels/L0Tutorial.irr", PAGE_BEDROOM_TODO, "ParentsRoomStory.png"},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ inline const std::vector<std::string>& houseMaterials()
     static const std::vector<std::string> names = {
         // rooms
         "floor_oak", "floor_tiles", "wall_kitchen", "wall_tiles", "wall_living", "wall_bedroom", "skirting",
-        "window_night", "door_wood",
+        "window_night", "door_wood", "ceiling",
         // furniture
         "cabinet", "countertop", "wood_dark", "wood_light", "steel", "enamel", "stove_top", "fabric_sofa",
         "bedding", "linen", "rug", "books", "plastic_dark", "radio", "leather", "brass", "lampshade", "cushion",

@@ -617,6 +617,27 @@ void tumbler(ObjMesh& m)
     }
 }
 
+// The guest's luggage in the corner: a suitcase lying flat, a round hatbox on it.
+// Nothing like the lesson's crates, so the stack to build stays the one stack.
+void suitcase(ObjMesh& m)
+{
+    m.group("case", "leather");
+    m.box({-1.7f, 0, -1.1f}, {1.7f, 1.f, 1.1f}, 2.f);
+    m.group("straps", "wood_dark");
+    for (float x : {-0.9f, 0.9f})
+        m.box({x - 0.15f, -0.02f, -1.12f}, {x + 0.15f, 1.02f, 1.12f}, 1.f);
+    m.group("handle", "brass");
+    m.box({-0.5f, 0.35f, -1.3f}, {0.5f, 0.6f, -1.1f}, 1.f);
+}
+
+void hatbox(ObjMesh& m)
+{
+    m.group("box", "lampshade");
+    m.cylinder({0, 0, 0}, 0.8f, 0.85f, 18, 1.f);
+    m.group("lid", "fabric_sofa");
+    m.cylinder({0, 0.75f, 0}, 0.86f, 0.25f, 18, 1.f);
+}
+
 }
 
 const std::vector<HouseModel>& houseModels()
@@ -683,6 +704,8 @@ const std::vector<HouseModel>& houseModels()
         {"BedsideLamp", bedsideLamp},
         {"AlarmClock", alarmClock},
         {"Tumbler", tumbler},
+        {"Suitcase", suitcase},
+        {"Hatbox", hatbox},
         };
         const std::vector<HouseModel>& more = secondHalfModels();
         all.insert(all.end(), more.begin(), more.end());

@@ -608,9 +608,28 @@ void headlightGlow(ObjMesh& m)
 
 }
 
+// A room's ceiling over its floor's whole plan, on the walls' top (10): with
+// it a camera that rises sees plaster, not the night behind the walls.
+static HouseModel ceilingModel(const char* name, float x0, float x1, float z0, float z1)
+{
+    return {name,
+            [=](ObjMesh& m) {
+                m.group("ceiling", "ceiling");
+                m.box({x0, 10, z0}, {x1, 11, z1}, 6.f);
+            },
+            false};
+}
+
 const std::vector<HouseModel>& secondHalfModels()
 {
     static const std::vector<HouseModel> models = {
+        // every room's ceiling, the same plan as its floor
+        ceilingModel("BedroomCeiling", -21, 21, -21, 21),
+        ceilingModel("KitchenCeiling", -16, 26, -13, 13),
+        ceilingModel("LivingCeiling", -19, 19, -15, 15),
+        ceilingModel("KidsCeiling", -19, 19, -17, 17),
+        ceilingModel("DiningCeiling", -21, 28, -17, 17),
+        ceilingModel("HallCeiling", -15, 15, -13, 13),
         // the kids' room
         {"KidsFloor", kidsFloor, false},
         {"KidsWalls", kidsWalls, false},

@@ -34,6 +34,7 @@ Scene tableChairs()
 {
     Scene s;
     s.file = Chairs;
+    s.subLevel = true;
     s.comment = "The two chairs at the dining table's ends, centred on the table: a sub-level of the dining room.";
     Physics chair = looseBody("Chair", Bound::Convex, SoundMaterial::Wood, 20.f, 6.f);
     s.add(physicsObject(at("West chair", -1, onTop("Chair", -9.2f, 0, 0), {0, -90, 0}), chair));
@@ -63,6 +64,7 @@ Scene diningRoom()
     // ---- the room
     s.add(physicsObject(at("Floor", -1, {}), staticBody("DiningFloor", Bound::Mesh, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("DiningWalls", Bound::Mesh, SoundMaterial::Hard)));
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("DiningCeiling")));
     // The swing door to the front hall opens either way, as light as the
     // kitchen's, which gives way to a leaning body.
     Physics swing = looseBody("SwingDoor", Bound::Box, SoundMaterial::Wood, 3.f, 0.f);

@@ -45,6 +45,7 @@ Scene frontHall()
     // ---- the hall
     s.add(physicsObject(at("Floor", -1, {}), staticBody("HallFloor", Bound::Mesh, SoundMaterial::Hard)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("HallWalls", Bound::Mesh, SoundMaterial::Hard)));
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("HallCeiling")));
     Physics flat;
     flat.mesh = model("Doormat");
     flat.bound = Bound::None;

@@ -3,7 +3,7 @@
 //
 // Tidelin wakes by the south wall. Packing crates stand about the room; the
 // lone one goes on top of the stack by the west side, which opens the north
-// door. The dresser creaks, the bedside lamp and the alarm clock clatter, the
+// door. The guest's luggage in the south-east corner is no crate at all. The dresser creaks, the bedside lamp and the alarm clock clatter, the
 // glass of water breaks, and the neighbours see whoever stands at the window.
 #include "Levels.h"
 
@@ -33,6 +33,7 @@ enum Triggers {
 };
 
 const char* const CrateMesh = "Content/Models/Room/Crate.obj";
+const char* const LuggageFile = "Content/Levels/Sub/L0Luggage.irr";
 const float NightstandTop = 2.8f;
 
 Physics crate()
@@ -60,6 +61,24 @@ Trigger anyTouch()
 
 }
 
+Scene luggageCorner()
+{
+    Scene s;
+    s.file = LuggageFile;
+    s.comment = "The guest's luggage in a corner of the tutorial: a suitcase lying flat, a hatbox on it.";
+    s.subLevel = true;
+    const float caseTop = size("Suitcase").y;
+    Physics suitcase = looseBody("Suitcase", Bound::Box, SoundMaterial::Soft, 8.f, 0.f);
+    suitcase.grabbable = true;
+    suitcase.resetHeight = -50.f;
+    s.add(physicsObject(at("Suitcase", -1, onTop("Suitcase", 1.1f, 0, 0), {0, 20, 0}), suitcase));
+    Physics hatbox = looseBody("Hatbox", Bound::Convex, SoundMaterial::Soft, 1.f, 0.f);
+    hatbox.grabbable = true;
+    hatbox.resetHeight = -50.f;
+    s.add(physicsObject(at("Hatbox", -1, onTop("Hatbox", 1.3f, caseTop, 0.1f)), hatbox));
+    return s;
+}
+
 Scene guestBedroom()
 {
     Scene s;
@@ -85,6 +104,7 @@ Scene guestBedroom()
     // ---- the room and its furniture
     s.add(physicsObject(at("Floor", -1, {0, -0.5f, 0}), staticBody("BedroomFloor", Bound::Box, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("BedroomWalls", Bound::Convex, SoundMaterial::Hard)));
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("BedroomCeiling")));
     s.add(physicsObject(at("Bed", -1, onTop("GuestBed", 13, 0, 14.5f)),
                         staticBody("GuestBed", Bound::Convex, SoundMaterial::Soft)));
     s.add(physicsObject(at("Nightstand west", -1, onTop("Nightstand", 7.3f, 0, 18.6f)),
@@ -105,7 +125,7 @@ Scene guestBedroom()
     s.add(physicsObject(at("Crate low", -1, {-6, 1, 4}), crate()));
     s.add(physicsObject(at("Crate stacked", -1, {-6, 3.05f, 4}), crate()));
     s.add(physicsObject(at("Crate alone", LoneCrate, {-3, 1, 10}, {0, 30, 0}), crate()));
-    s.add(subLevel(at("Crate corner", -1, {12, 0, -12}), "Content/Levels/Sub/L0CrateCorner.irr"));
+    s.add(subLevel(at("Luggage corner", -1, {12, 0, -12}), LuggageFile));
 
     // ---- things that give Tidelin away
     Physics lamp = looseBody("BedsideLamp", Bound::Convex, SoundMaterial::Metal, 2.f, 6.f);

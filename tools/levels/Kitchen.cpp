@@ -86,6 +86,7 @@ Scene kitchen()
     Physics shell = staticBody("KitchenFloor", Bound::Box, SoundMaterial::Hard);
     s.add(physicsObject(at("Floor", -1, {5, -0.5f, 0}), shell));
     s.add(physicsObject(at("Walls", -1, {0, 0, 0}), staticBody("KitchenWalls", Bound::Convex, SoundMaterial::Hard)));
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("KitchenCeiling")));
     s.add(physicsObject(at("Counter", -1, onTop("KitchenCounter", -4, 0, 10.5f)),
                         staticBody("KitchenCounter", Bound::Box, SoundMaterial::Wood)));
     s.add(physicsObject(at("Stove", -1, onTop("Stove", 9, 0, 10.5f)),

@@ -440,14 +440,17 @@ std::string sceneText(const Scene& scene)
     out << "<?xml version=\"1.0\"?>\n";
     out << "<!-- " << scene.comment << " -->\n";
     out << "<!-- Written by tools/levels (make_levels): change the level there, not here. -->\n";
-    out << "<irr_scene>\n\t<attributes>\n";
-    Place root;
-    root.name = "root";
-    Node r = base("root", root);
-    r.colourf("AmbientLight", scene.ambient, scene.ambient, scene.ambient, 1.f);
-    for (const Attribute& a : r.attributes())
-        out << "\t\t<" << a.type << " name=\"" << a.name << "\" value=\"" << escape(a.value) << "\" />\n";
-    out << "\t</attributes>\n";
+    out << "<irr_scene>\n";
+    if (!scene.subLevel) {
+        out << "\t<attributes>\n";
+        Place root;
+        root.name = "root";
+        Node r = base("root", root);
+        r.colourf("AmbientLight", scene.ambient, scene.ambient, scene.ambient, 1.f);
+        for (const Attribute& a : r.attributes())
+            out << "\t\t<" << a.type << " name=\"" << a.name << "\" value=\"" << escape(a.value) << "\" />\n";
+        out << "\t</attributes>\n";
+    }
     for (const Node& n : scene.nodes)
         writeNode(out, n, "\t");
     out << "</irr_scene>\n";

@@ -243,6 +243,9 @@ struct Scene {
     std::string file;    // "Content/Levels/..."
     std::string comment; // one line at the top of the file
     float ambient = 0.5f;
+    // Loaded under a sub-level node: no scene attributes of its own (the loader
+    // has no scene to give them to there, and would take each for an unknown element).
+    bool subLevel = false;
     std::vector<Node> nodes;
     Scene& add(const Node& node)
     {

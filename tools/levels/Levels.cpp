@@ -6,7 +6,7 @@ const char* const KnockEvent = "Tidesound/objects/collision";
 
 std::vector<Scene> allScenes()
 {
-    return {guestBedroom(), kitchen(), livingRoom(), bookcaseCorner(), kidsRoom(), tableChairs(), diningRoom(), frontHall()};
+    return {guestBedroom(), luggageCorner(), kitchen(), livingRoom(), bookcaseCorner(), kidsRoom(), tableChairs(), diningRoom(), frontHall()};
 }
 
 Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial material)
@@ -17,6 +17,15 @@ Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial mate
     p.isStatic = true;
     p.friction = 0.6f;
     p.soundMaterial = material;
+    return p;
+}
+
+Physics ceiling(const std::string& modelName)
+{
+    // It throws no shadow: the shadow light shines from above the house. Its body
+    // keeps the camera under it, as the walls keep it inside.
+    Physics p = staticBody(modelName, Bound::Convex, SoundMaterial::Hard);
+    p.castShadow = false;
     return p;
 }
 

@@ -7,6 +7,7 @@
 namespace lvl {
 
 Scene guestBedroom(); // the tutorial
+Scene luggageCorner(); // the tutorial's sub-level
 Scene kitchen();
 Scene livingRoom();
 Scene bookcaseCorner(); // the living room's sub-level
@@ -25,6 +26,8 @@ extern const char* const KnockEvent;
 
 // A static part of a room or a piece of furniture, from a house model.
 Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial material);
+// A room's ceiling (a room shell at the origin), casting no shadow.
+Physics ceiling(const std::string& modelName);
 // Drawn only, with no body: a rug, a track on the floor.
 Physics drawnOnly(const std::string& modelName);
 // A loose object: dynamic, knocks with the house's collision sound, counts

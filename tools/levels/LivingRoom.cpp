@@ -56,6 +56,7 @@ Scene bookcaseCorner()
 {
     Scene s;
     s.file = "Content/Levels/Sub/L2Bookcase.irr";
+    s.subLevel = true;
     s.comment = "The living room's bookcase: books, and the clothes brush on the low shelf.";
     s.add(physicsObject(at("Bookcase", -1, onTop("Bookcase", 0, 0, 0)),
                         staticBody("Bookcase", Bound::Convex, SoundMaterial::Wood)));
@@ -96,6 +97,7 @@ Scene livingRoom()
     // ---- the room
     s.add(physicsObject(at("Floor", -1, {0, -0.5f, 0}), staticBody("LivingFloor", Bound::Box, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {0, 0, 0}), staticBody("LivingWalls", Bound::Convex, SoundMaterial::Hard)));
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("LivingCeiling")));
     s.add(physicsObject(at("Rug", -1, onTop("Rug", 0, 0, -2)), staticBody("Rug", Bound::Box, SoundMaterial::Soft)));
     s.add(physicsObject(at("Fireplace", -1, onTop("Fireplace", -16.8f, 0, 0)),
                         staticBody("Fireplace", Bound::Convex, SoundMaterial::Hard)));
