@@ -132,7 +132,7 @@ void slider()
 // A choice of the shadow size: normal (B), highlighted (plain) and selected (S).
 void shadowChoice(const std::string& name, const std::string& text, int w)
 {
-    const int h = 44, px = 28;
+    const int h = 44, px = 26; // "Med" clear of its picture's edges
     const int x = (w - textWidth(px, text)) / 2, base = 32;
     tool::Image normal(w, h);
     shadedText(normal, x, base, px, text, Chalk);

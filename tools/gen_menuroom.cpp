@@ -356,6 +356,10 @@ void chalkboard()
     // About the face's own shape (15.1 x 11.1 units), so the chalk is not stretched.
     const int w = 1024, h = 768;
     tool::Image img(w, h, 0xff1f3a30u);
+    img.seenAt[0] = BoardL;
+    img.seenAt[1] = BoardT;
+    img.seenAt[2] = BoardR;
+    img.seenAt[3] = BoardB;
     for (int i = 0; i < 30; ++i) // old smudges of chalk
         img.disc(rnd() * float(w), rnd() * float(h), 10.f + rnd() * 30.f, 0x09ffffffu);
     grain(img, 0.06f);

@@ -43,7 +43,14 @@ void save(const std::string& rel, const tool::Image& img) { g_ok = tool::writePn
 struct Pen {
     tool::GlyphRenderer font;
     bool ok = false;
+    bool cut = false; // the last wrap left words out
     Pen(bool serif, bool bold, int px) { ok = font.open(serif ? tool::dejaVuSerifFont(bold) : tool::dejaVuFont(bold), px); }
+    // Marks the last line written as shortened, for the layout check.
+    void markCut(tool::Image& img)
+    {
+        if (cut && !img.texts.empty())
+            img.texts.back().cut = true;
+    }
     int write(tool::Image& img, int x, int baseline, const std::string& text, std::uint32_t c)
     {
         return ok ? font.drawText(img, x, baseline, text, c) : x;
@@ -79,7 +86,8 @@ struct Pen {
         flush();
         if (!line.empty())
             lines.push_back(line);
-        if (lines.size() > maxLines) {
+        cut = lines.size() > maxLines;
+        if (cut) {
             lines.resize(maxLines);
             std::string& last = lines.back();
             while (!last.empty() && width(last + "...") > maxWidth)
@@ -96,6 +104,7 @@ struct Pen {
             write(img, x, baseline, l, c);
             baseline += lineStep;
         }
+        markCut(img);
         return baseline;
     }
 };
@@ -235,19 +244,22 @@ tool::Image blankPage(const std::string& heading, bool lines = true)
 // A list of up to five objectives on the notebook's tick rows.
 void objectiveRows(tool::Image& page, const std::vector<Objective>& objectives)
 {
-    Pen name(true, true, 32), text(true, false, 25);
+    // A row holds its name and two lines of description above the next row; the
+    // last row's end above the page's bottom edge.
+    Pen name(true, true, 30), text(true, false, 22);
     for (size_t i = 0; i < objectives.size() && i < 5; ++i) {
         const float y = float(TickRows[i]);
         boxOutline(page, float(TickX) + 6.f, y + 6.f, float(TickX + TickSize) - 6.f, y + float(TickSize) - 6.f, 2.2f,
                    Ink);
         const int x = TickX + TickSize + 24;
         const int maxWidth = PageW - x - 30;
-        int baseline = int(y) + 34;
+        int baseline = int(y) + 31;
         for (const std::string& l : name.wrap(objectives[i].name, maxWidth, 1)) {
             name.write(page, x, baseline, l, Ink);
-            baseline += 36;
+            baseline += 30;
         }
-        text.paragraph(page, x, baseline, maxWidth, 30, objectives[i].description, Pencil, 2);
+        name.markCut(page);
+        text.paragraph(page, x, baseline, maxWidth, 26, objectives[i].description, Pencil, 2);
     }
 }
 
@@ -265,13 +277,13 @@ void toDoPages()
         {"BedroomToDoPage.png", "L0Tutorial.irr", "Guest bedroom", "First things first:",
          {"Find my feet", "Walk, reach and grab without a sound."}},
         {"KitchenToDoPage.png", "L1Kitchen.irr", "Kitchen", "For the dessert:",
-         {"Banana cream dessert", "Bananas from the pantry, cream by the kettle."}},
+         {"Banana cream dessert", "Bananas from the fruit bowl, cream from the pantry shelves."}},
         {"LivingRoomToDoPage.png", "L2LivingRoom.irr", "Living room", "For him:",
          {"The anniversary suit", "Brush it and hang it where he will see it."}},
         {"KidsRoomToDoPage.png", "L3KidsMain.irr", "Kids' room", "For the little one:",
          {"The lost doll", "Find her and put her back on the bed."}},
         {"MasterPlanPage.png", "L4DiningGL.irr", "The master plan", "Dinner for two:",
-         {"Set the table", "Plates, glasses and candles for two."}},
+         {"Set the table", "Plates, glasses and the candle for two."}},
         {"FinalMission.png", "L4Finale.irr", "Final mission", "They are coming home:",
          {"Welcome them home", "Wait by the front door, and keep still."}},
     };
@@ -405,6 +417,7 @@ void storyPage(const char* file, const char* heading, const char* text, int draw
 
 void storyPages()
 {
+    // At most six lines each: the drawing below needs the rest of the page.
     storyPage("StoryPage.png", "The story so far",
               "A storm washed me out of the tide pools and into a guesthouse by the sea. The owners are out "
               "buying flowers: tonight is their anniversary dinner. I will get the house ready before they "
@@ -412,24 +425,27 @@ void storyPages()
               5);
     storyPage("ParentsRoomStory.png", "Washed ashore",
               "The storm threw me through the guest room window. My limbs are soft and clumsy on dry land. "
-              "One thing at a time: feet to walk, arms to reach and grab. Every bump makes a noise, and "
-              "noises make the neighbours curious.",
+              "The lone crate goes on the stack of crates. Every bump makes a noise, and noises make the "
+              "neighbours curious.",
               0);
     storyPage("KitchenStory.png", "The kitchen",
-              "A banana cream dessert, his favourite. Bananas in the pantry, cream by the kettle. The plates "
-              "and cups are fragile: one crash and the whole lane knows someone is in.",
+              "A banana cream dessert, his favourite: bananas from the fruit bowl, cream and sugar from the "
+              "pantry shelves, all into the big bowl on the counter. And the kettle must stop whistling. One "
+              "crash of china and the lane knows someone is in.",
               1);
     storyPage("LivingRoomStory.png", "The living room",
-              "His anniversary suit lies crumpled over a chair. Brush it and hang it up where he will see "
-              "it. The television is on, so move quietly behind it.",
+              "His anniversary suit lies crumpled on the armchair by the fire. The clothes brush is on the "
+              "bookcase: brush the suit on the ironing board, then hang it on the valet stand by the door. "
+              "The neighbours look in.",
               2);
     storyPage("KidsRoomStory.png", "The kids' room",
-              "The grandchild visits tomorrow and her doll is lost among the toys. She belongs on the bed, "
-              "waiting. Careful on the toys: some of them roll.",
+              "The grandchild visits tomorrow, and her doll has slipped behind the curtains under the "
+              "window. She belongs on her pillow, waiting; the toys go in the toy box. Careful: some of them "
+              "roll.",
               3);
     storyPage("DiningRoomStory.png", "The dining room",
-              "The last room: set the table for two. Plates, glasses, candles. I have written down how far "
-              "I got, in case something goes wrong now.",
+              "Set the table for two: plates, glasses and the candle from the serving trolley, and away with "
+              "the newspaper. I have written down how far I got, in case something goes wrong now.",
               4);
 }
 

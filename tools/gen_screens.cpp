@@ -158,7 +158,8 @@ void controlsPictures()
     keyCap(img, 900.f, 870.f, 60.f, "Esc");
     labelText(img, 1030, 882, 34, "pause", Ink);
 
-    labelText(img, 120, 1080, 34, "Bump into things and people grow suspicious.", 0xff7a2e2eu);
+    // Above the Continue button the page shows at 0.9 of its height.
+    labelText(img, 120, 1035, 34, "Bump into things and people grow suspicious.", 0xff7a2e2eu);
     save("Screens/Backgrounds/Controls1600.jpg", img);
 
     // The side strips continue the paper beyond the band on wide windows.

@@ -23,8 +23,9 @@ io::IAttributes* settings() { return game.m_config ? game.m_config->m_attributes
 Screen_Options::Screen_Options(const core::vector3df& cameraPosition, const core::vector3df& cameraTarget)
     : ScreenState(cameraPosition, cameraTarget), m_volumeSlider(0.55f, 0.62f, 0.782f),
       m_resolutionSlider(0.54f, 0.805f, 0.772f),
-      m_fullscreenCheck(0.295f, 0.765f, picture("FullScreenB.png").c_str(), picture("FullScreen.png").c_str()),
-      m_muteCheck(0.53f, 0.765f, 0.008f, 0.008f, picture("MuteAllB.png").c_str(), picture("MuteAll.png").c_str()),
+      // A little above the window size slider: at 0.765 the row sat on the size it writes.
+      m_fullscreenCheck(0.295f, 0.745f, picture("FullScreenB.png").c_str(), picture("FullScreen.png").c_str()),
+      m_muteCheck(0.53f, 0.745f, 0.008f, 0.008f, picture("MuteAllB.png").c_str(), picture("MuteAll.png").c_str()),
       m_noShadowsCheck(0.44f, 0.86f, 0.005f, 0.005f, picture("NoShadowsB.png").c_str(),
                        picture("NoShadows.png").c_str()),
       m_invertCheck(0.13f, 0.91f, -0.001f, 0.002f, picture("InvertCamA.png").c_str(),

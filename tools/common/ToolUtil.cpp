@@ -136,6 +136,45 @@ void Image::capsule(float x0, float y0, float x1, float y1, float r, std::uint32
         }
 }
 
+void Image::noteText(const TextBox& box)
+{
+    for (TextBox& t : texts)
+        if (t.text == box.text && box.x0 < t.x1 && t.x0 < box.x1 && box.y0 < t.y1 && t.y0 < box.y1) {
+            t.x0 = std::min(t.x0, box.x0);
+            t.y0 = std::min(t.y0, box.y0);
+            t.x1 = std::max(t.x1, box.x1);
+            t.y1 = std::max(t.y1, box.y1);
+            t.cut = t.cut || box.cut;
+            return;
+        }
+    texts.push_back(box);
+}
+
+namespace {
+// The text layout of a picture under ".../Content/", kept out of the content itself.
+void writeTextLayout(const std::string& file, const Image& image)
+{
+    const std::string marker = "/Content/";
+    const size_t at = file.rfind(marker);
+    if (at == std::string::npos)
+        return;
+    const std::string layout = file.substr(0, at) + "/TextLayout/" + file.substr(at + marker.size()) + ".txt";
+    if (image.texts.empty()) {
+        std::remove(layout.c_str());
+        return;
+    }
+    makeDirs(dirOf(layout));
+    if (FILE* f = std::fopen(layout.c_str(), "w")) {
+        std::fprintf(f, "size %d %d\n", image.w, image.h);
+        if (image.seenAt[2] > image.seenAt[0])
+            std::fprintf(f, "seen %g %g %g %g\n", image.seenAt[0], image.seenAt[1], image.seenAt[2], image.seenAt[3]);
+        for (const TextBox& t : image.texts)
+            std::fprintf(f, "text %d %d %d %d %d %s\n", t.x0, t.y0, t.x1, t.y1, t.cut ? 1 : 0, t.text.c_str());
+        std::fclose(f);
+    }
+}
+}
+
 bool writePng(const std::string& file, const Image& image)
 {
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
@@ -152,6 +191,8 @@ bool writePng(const std::string& file, const Image& image)
     device->drop();
     if (!ok)
         std::fprintf(stderr, "could not write %s\n", file.c_str());
+    else
+        writeTextLayout(file, image);
     return ok;
 }
 
@@ -226,15 +267,26 @@ bool GlyphRenderer::render(std::uint32_t codepoint, Glyph& out)
 int GlyphRenderer::drawText(Image& image, int x, int y, const std::string& text, std::uint32_t argb)
 {
     Glyph g;
+    TextBox box{1 << 30, 1 << 30, -(1 << 30), -(1 << 30), text};
     for (unsigned char c : text) {
         if (!render(c, g))
             continue;
         for (int gy = 0; gy < g.rows; ++gy)
-            for (int gx = 0; gx < g.width; ++gx)
-                image.blend(x + g.left + gx, y - g.top + gy, argb,
-                            float(g.coverage[size_t(gy) * size_t(g.width) + size_t(gx)]) / 255.f);
+            for (int gx = 0; gx < g.width; ++gx) {
+                const std::uint8_t cover = g.coverage[size_t(gy) * size_t(g.width) + size_t(gx)];
+                if (cover == 0)
+                    continue;
+                const int px = x + g.left + gx, py = y - g.top + gy;
+                image.blend(px, py, argb, float(cover) / 255.f);
+                box.x0 = std::min(box.x0, px);
+                box.y0 = std::min(box.y0, py);
+                box.x1 = std::max(box.x1, px + 1);
+                box.y1 = std::max(box.y1, py + 1);
+            }
         x += g.advance;
     }
+    if (box.x1 > box.x0)
+        image.noteText(box);
     return x;
 }
 

@@ -13,10 +13,26 @@ bool makeDirs(const std::string& path);
 std::string outputFolder(int argc, char** argv, const std::string& sub);
 std::string dirOf(const std::string& file);
 
+// Where a line of text went on a picture: the box its glyphs cover, in picture
+// pixels ([x0, x1) x [y0, y1)); `cut` when it was shortened to fit.
+struct TextBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::string text;
+    bool cut = false;
+};
+
 // An ARGB picture with simple anti-aliased drawing.
 struct Image {
     int w = 0, h = 0;
     std::vector<std::uint32_t> px; // 0xAARRGGBB
+    // Every text drawn on it. Saved beside the content (see writePng), so a test
+    // can measure the real layout: text inside its picture, lines apart.
+    std::vector<TextBox> texts;
+    // The same text drawn again over its own box (a halo under it) widens that box.
+    void noteText(const TextBox& box);
+    // A texture of the 3D scene that a view shows flat on the screen: the layout
+    // fractions (left, top, right, bottom) it covers there, kept with its text.
+    float seenAt[4] = {0, 0, 0, 0};
     Image(int width, int height, std::uint32_t fill = 0);
     void blend(int x, int y, std::uint32_t argb, float coverage);
     void verticalGradient(std::uint32_t top, std::uint32_t bottom);
@@ -28,6 +44,9 @@ struct Image {
     std::uint32_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
+// Writes the picture; its text boxes go to "<...>/TextLayout/<path under Content>.txt"
+// beside the content folder (a "size w h" line, a "seen l t r b" line where set, then
+// "text x0 y0 x1 y1 cut text" lines).
 bool writePng(const std::string& file, const Image& image);
 // Writes `image` at root/rel, making the folders on the way.
 bool writePngAt(const std::string& root, const std::string& rel, const Image& image);
