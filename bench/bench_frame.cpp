@@ -2,6 +2,7 @@
 // plus drawn frame, against a bare engine frame measured in the same process.
 // Run under a display (scripts/bench uses Xvfb).
 #include "BenchUtil.h"
+#include "GameBench.h"
 #include "shell/Game.h"
 #include "shell/Timer.h"
 #include "screens/ScreenManager.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 std::uint64_t g_now = 0;
@@ -35,15 +35,8 @@ int main()
         std::fprintf(stderr, "bench_frame needs a display (run it through scripts/bench)\n");
         return 2;
     }
-    char tmpl[] = "/tmp/tidelin-bench-XXXXXX";
-    const std::string dir = ::mkdtemp(tmpl);
     // A private work folder with the built content, so the real config.xml is left alone.
-    const std::string built = Game::findWorkFolder();
-    // Hard links where the file system allows them, a copy where it does not.
-    if (std::system(("cp -rl '" + built + "/Content' '" + dir + "/' 2>/dev/null || (rm -rf '" + dir +
-                     "/Content' && cp -r '" + built + "/Content' '" + dir + "/')").c_str()) != 0)
-        std::fprintf(stderr, "could not copy the content\n");
-    Game::s_workFolderOverride = dir;
+    const std::string dir = bench::privateWorkFolder();
     std::ofstream(dir + "/config.xml") << "<?xml version=\"1.0\"?>\n<Game>\n"
         "<int name=\"ScreenWidth\" value=\"1024\" />\n<int name=\"ScreenHeight\" value=\"768\" />\n"
         "<bool name=\"Fullscreen\" value=\"false\" />\n<bool name=\"DisableShadows\" value=\"false\" />\n"
@@ -52,19 +45,10 @@ int main()
         "<bool name=\"DisableFastPhysics\" value=\"true\" />\n<float name=\"SFXVolume\" value=\"1.0\" />\n"
         "<bool name=\"NewGame\" value=\"true\" />\n<int name=\"ShaderLevel\" value=\"3\" />\n</Game>\n";
 
-    if (game.init() != 0) {
-        std::fprintf(stderr, "could not open the game window\n");
-        return 1;
-    }
-    game.m_screenManager->switchScreen(SCREEN_GAME);
-    for (int i = 0; i < 100 && !game.getDevice()->isWindowActive(); ++i) {
-        game.isRunning();
-        ::usleep(10000);
-    }
-    Timer::setClock(&fakeClock);
     g_now = 1000000;
-    delete game.m_frameTimer;
-    game.m_frameTimer = new Timer(game.getDevice(), 0.0167f, L"Game");
+    if (!bench::startGame(dir, &fakeClock))
+        return 1;
+    game.m_screenManager->switchScreen(SCREEN_GAME);
 
     // Baseline: the engine alone, one event pump and an empty frame.
     double bare = medianPerPass(15, 40, [] {
@@ -86,9 +70,7 @@ int main()
         game.update();
         game.draw();
     });
-    Timer::setClock(nullptr);
-    game.final();
-    std::system(("rm -rf '" + dir + "'").c_str());
+    bench::endGame(dir);
 
     std::printf("gated loop pass:            median %.4f ms\n", gated);
     std::printf("empty step + drawn frame:   median %.4f ms\n", stepped);

@@ -42,7 +42,6 @@ int main()
     game.m_config = new Config();
     game.m_config->m_attributes = device->getFileSystem()->createEmptyAttributes();
     Config::addDefaults(game.m_config->m_attributes);
-    game.m_config->m_attributes->setAttribute("ShadowQuality", 1024);
     game.m_frameTimer = new Timer(device, 0.0167f, L"Game");
     game.m_frameTimer->m_deltaTime = 0.0167f;
     game.m_inputManager = new InputManager(nullptr);

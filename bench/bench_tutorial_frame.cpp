@@ -4,6 +4,7 @@
 // Targets: the default settings within 2x of the plain frame, no frame over 100 ms.
 // Run under a display (scripts/bench uses Xvfb).
 #include "BenchUtil.h"
+#include "GameBench.h"
 #include "levels/LevelManager.h"
 #include "render/EffectHandler.h"
 #include "screens/ScreenManager.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace irr;
 
@@ -96,26 +96,11 @@ int main(int argc, char** argv)
     }
     // A shorter run can be asked for while profiling.
     const int frames = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 600;
-    char tmpl[] = "/tmp/tidelin-bench-XXXXXX";
-    const std::string dir = ::mkdtemp(tmpl);
-    const std::string built = Game::findWorkFolder();
-    if (std::system(("cp -rl '" + built + "/Content' '" + dir + "/' 2>/dev/null || (rm -rf '" + dir +
-                     "/Content' && cp -r '" + built + "/Content' '" + dir + "/')").c_str()) != 0)
-        std::fprintf(stderr, "could not copy the content\n");
     // No config.xml: the game writes and uses its defaults.
-    Game::s_workFolderOverride = dir;
-    if (game.init() != 0) {
-        std::fprintf(stderr, "could not open the game window\n");
-        return 1;
-    }
-    for (int i = 0; i < 200 && !game.getDevice()->isWindowActive(); ++i) {
-        game.isRunning();
-        ::usleep(10000);
-    }
-    Timer::setClock(&fakeClock);
+    const std::string dir = bench::privateWorkFolder();
     g_now = 1000000;
-    delete game.m_frameTimer;
-    game.m_frameTimer = new Timer(game.getDevice(), 0.0167f, L"Game");
+    if (!bench::startGame(dir, &fakeClock))
+        return 1;
 
     const double loadStart = bench::nowMs();
     game.m_levelManager->restartLevel(true);
@@ -173,9 +158,7 @@ int main(int argc, char** argv)
     const Figures& noShadows = f[SHADOWS_OFF];
     const Figures& plain = f[PLAIN];
 
-    Timer::setClock(nullptr);
-    game.final();
-    std::system(("rm -rf '" + dir + "'").c_str());
+    bench::endGame(dir);
 
     const Figures& def = shadowsByDefault ? withShadows : noShadows;
     std::printf("default / plain (median):    %.2fx   (target within 2x)\n",

@@ -290,6 +290,7 @@ void PhysicsObject::leaveEffects(scene::ISceneNode* node)
 void PhysicsObject::setMeshDefaults()
 {
     leaveEffects(m_meshNode);
+    m_appliedHighlight = -1; // a new mesh node takes the colour afresh
     if (EffectHandler* effects = game.m_effectHandler) {
         E_SHADOW_MODE mode = m_receiveShadow ? (m_castShadow ? ESM_CAST_AND_RECEIVE : ESM_RECEIVE_ONLY)
                                              : (m_castShadow ? ESM_CAST_ONLY : ESM_EXCLUDED);

@@ -162,6 +162,7 @@ public:
     irr::core::vector3df m_spawnRotation{0, 0, 0};
     irr::core::vector3df m_respawnOverridePosition{0, 0, 0};
     irr::s32 m_highlightColor = 0;
+    irr::s32 m_appliedHighlight = -1; // the colour the materials show; -1 none yet
     // m_soundMaterial comes with PhysicsObjectContact.
     PObjectParticle* m_particle;
     PObjectRespawn* m_respawn;

@@ -117,6 +117,11 @@ void PhysicsObject::updateHighlight()
     else if (m_isInRange && !m_isSuspicious)
         colour = COLOR_IN_RANGE;
     m_highlightColor = colour;
+    // The materials change with the colour only: a step that keeps it leaves them
+    // as they are.
+    if (colour == m_appliedHighlight)
+        return;
+    m_appliedHighlight = colour;
 
     const u32 count = m_meshNode->getMaterialCount();
     if (count == 0)

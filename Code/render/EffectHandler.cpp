@@ -8,6 +8,7 @@
 #include "render/ShaderPhong.h"
 #include "shell/Game.h"
 #include "shell/engine/DrawOwner.h"
+#include "shell/engine/SceneAnimation.h"
 
 using namespace irr;
 
@@ -134,6 +135,35 @@ void EffectHandler::drawScene()
     m_sceneManager->drawAll();
 }
 
+bool EffectHandler::StillRoomKey::operator==(const StillRoomKey& o) const
+{
+    return animationPasses == o.animationPasses && camera == o.camera && cameraPosition == o.cameraPosition &&
+           cameraTarget == o.cameraTarget && projection == o.projection && screen == o.screen &&
+           levelInfo == o.levelInfo && lights == o.lights && nodes == o.nodes && rootChildren == o.rootChildren &&
+           mapResolution == o.mapResolution && lightView == o.lightView && shadowsDisabled == o.shadowsDisabled;
+}
+
+EffectHandler::StillRoomKey EffectHandler::stillRoomKey(scene::ICameraSceneNode* camera) const
+{
+    StillRoomKey key;
+    key.animationPasses = animationPassCount();
+    key.camera = camera;
+    key.cameraPosition = camera->getAbsolutePosition();
+    key.cameraTarget = camera->getTarget();
+    key.projection = camera->getProjectionMatrix();
+    key.screen = m_driver->getScreenSize();
+    key.levelInfo = game.m_levelManager ? game.m_levelManager->m_levelInfo : nullptr;
+    key.lights = m_shadowLights.size();
+    key.nodes = m_shadowNodes.size();
+    key.rootChildren = m_sceneManager->getRootSceneNode()->getChildren().size();
+    if (key.lights) {
+        key.mapResolution = m_shadowLights[0].m_mapResolution;
+        key.lightView = m_shadowLights[0].m_viewMatrix;
+    }
+    key.shadowsDisabled = m_shadowsDisabled;
+    return key;
+}
+
 void EffectHandler::draw(video::ITexture*)
 {
     IrrlichtDevice* device = game.getDevice() ? game.getDevice() : m_device;
@@ -144,55 +174,151 @@ void EffectHandler::draw(video::ITexture*)
     if (!camera)
         return;
 
+    // Behind a screen over a frozen world the room looks the same frame after
+    // frame: draw it once into a picture and lay that down until it changes. A
+    // scene animated since the last frame (the title menu, the credits) is drawn
+    // as it is.
+    const u32 passes = animationPassCount();
+    const bool settled = passes == m_passesSeen;
+    m_passesSeen = passes;
+    if (m_worldStill && settled && m_reuseStillRoom && !m_effectsUnsupported) {
+        if (!m_stillRoomValid || !(stillRoomKey(camera) == m_stillRoomKey)) {
+            m_stillRoomValid = false;
+            const core::dimension2du screen = m_driver->getScreenSize();
+            if (m_stillRoom && m_stillRoom->getSize() != screen) {
+                m_driver->removeTexture(m_stillRoom);
+                m_stillRoom = nullptr;
+            }
+            if (!m_stillRoom)
+                m_stillRoom = m_driver->addRenderTargetTexture(screen, "#still room", video::ECF_A8R8G8B8);
+            if (m_stillRoom && m_stillRoom->getSize() == screen) {
+                drawRoom(camera, m_stillRoom);
+                // Taken after drawing: the light may have just followed the camera.
+                m_stillRoomKey = stillRoomKey(camera);
+                m_stillRoomValid = true;
+            }
+        }
+        if (m_stillRoomValid) {
+            drawStillRoom();
+            return;
+        }
+    } else {
+        m_stillRoomValid = false;
+    }
+    drawRoom(camera, nullptr);
+}
+
+void EffectHandler::drawRoom(scene::ICameraSceneNode* camera, video::ITexture* target)
+{
+    ++m_roomDraws;
     // Without shader support only the shadow pass goes; the scene is still drawn.
     if (m_shadowsDisabled || m_effectsUnsupported) {
         m_inShadowPass = false;
+        if (target)
+            m_driver->setRenderTarget(target, true, true, video::SColor(255, 0, 0, 0));
         drawScene();
+        if (target)
+            m_driver->setRenderTarget(static_cast<video::ITexture*>(nullptr), false, false);
         return;
     }
 
-    const f32 delta = game.getDeltaTime();
+    IrrlichtDevice* device = game.getDevice() ? game.getDevice() : m_device;
     camera->OnRegisterSceneNode();
     // OnAnimate takes the engine's clock: animators measure time from it.
     camera->OnAnimate(device->getTimer()->getTime());
     camera->render();
 
     m_inShadowPass = true;
+    shadowPass(camera);
+    m_inShadowPass = false;
+    // The frame loop's beginScene has cleared the frame already; it needs clearing
+    // again only when a light without a map drew its casters into it.
+    const bool clear = target || m_shadowIntoFrame;
+    m_driver->setRenderTarget(target, clear, clear, video::SColor(target ? 0xff000000 : 0x00000000));
+    drawScene();
+    if (target)
+        m_driver->setRenderTarget(static_cast<video::ITexture*>(nullptr), false, false);
+}
+
+void EffectHandler::shadowPass(scene::ICameraSceneNode* camera)
+{
+    m_castersDrawn = 0;
+    m_shadowIntoFrame = false;
+    const f32 delta = game.getDeltaTime();
     const u32 lightCount = m_shadowLights.size();
     const u32 nodeCount = m_shadowNodes.size();
-    if (lightCount && nodeCount) {
-        core::vector3df direction(0, 1, 0);
-        if (game.m_levelManager && game.m_levelManager->m_levelInfo) {
-            const LevelInfo* info = game.m_levelManager->m_levelInfo;
-            direction = (info->m_shadowLightTarget - info->m_shadowLightPosition).normalize();
-        }
-        for (u32 l = 0; l < lightCount; ++l) {
-            SShadowLight& light = m_shadowLights[l];
-            if (m_lightRefreshCountdown < 0.f) {
-                light.m_target = camera->getTarget();
-                light.m_position = light.m_target - direction * 400.f;
-                light.updateViewMatrix();
-                m_lightRefreshCountdown = 1.f;
-            }
-            m_lightRefreshCountdown -= delta;
-            if (m_depthCallback)
-                m_depthCallback->m_farValue = light.m_farValue;
-            m_driver->setTransform(video::ETS_VIEW, light.m_viewMatrix);
-            m_driver->setTransform(video::ETS_PROJECTION, light.m_projectionMatrix);
-
-            video::ITexture* map = getShadowMapTexture(light.m_mapResolution, false);
-            m_driver->setRenderTarget(map, true, true, video::SColor(0xffffffff));
-            for (u32 i = 0; i < nodeCount && i < m_shadowNodes.size(); ++i) {
-                const E_SHADOW_MODE mode = m_shadowNodes[i].m_shadowMode;
-                if (mode == ESM_CAST_ONLY || mode == ESM_CAST_AND_RECEIVE)
-                    RenderCastingShadowNode(i, camera);
-            }
-            m_shadowMap = map;
-        }
+    if (!lightCount || !nodeCount)
+        return;
+    core::vector3df direction(0, 1, 0);
+    if (game.m_levelManager && game.m_levelManager->m_levelInfo) {
+        const LevelInfo* info = game.m_levelManager->m_levelInfo;
+        direction = (info->m_shadowLightTarget - info->m_shadowLightPosition).normalize();
     }
+    for (u32 l = 0; l < lightCount; ++l) {
+        SShadowLight& light = m_shadowLights[l];
+        if (m_lightRefreshCountdown < 0.f) {
+            light.m_target = camera->getTarget();
+            light.m_position = light.m_target - direction * 400.f;
+            light.updateViewMatrix();
+            m_lightRefreshCountdown = 1.f;
+        }
+        m_lightRefreshCountdown -= delta;
+        if (m_depthCallback)
+            m_depthCallback->m_farValue = light.m_farValue;
+        m_driver->setTransform(video::ETS_VIEW, light.m_viewMatrix);
+        m_driver->setTransform(video::ETS_PROJECTION, light.m_projectionMatrix);
+        const core::matrix4 viewProjection = light.m_projectionMatrix * light.m_viewMatrix;
+
+        video::ITexture* map = getShadowMapTexture(light.m_mapResolution, false);
+        m_driver->setRenderTarget(map, true, true, video::SColor(0xffffffff));
+        if (!map)
+            m_shadowIntoFrame = true;
+        for (u32 i = 0; i < nodeCount && i < m_shadowNodes.size(); ++i) {
+            const E_SHADOW_MODE mode = m_shadowNodes[i].m_shadowMode;
+            if ((mode == ESM_CAST_ONLY || mode == ESM_CAST_AND_RECEIVE) &&
+                !(m_cullToLightView && outsideLightView(m_shadowNodes[i].m_node, viewProjection)))
+                RenderCastingShadowNode(i, camera);
+        }
+        m_shadowMap = map;
+    }
+}
+
+void EffectHandler::drawStillRoom()
+{
     m_inShadowPass = false;
-    m_driver->setRenderTarget(nullptr, true, true, video::SColor(0x00000000));
-    drawScene();
+    // Texel for pixel: the 2D defaults filter, and the engine's 2D drawing sits a
+    // fraction of a pixel off, which would soften every edge of the room.
+    video::SMaterialLayer& layer = m_driver->getMaterial2D().TextureLayer[0];
+    const bool bilinear = layer.BilinearFilter, trilinear = layer.TrilinearFilter;
+    const u8 anisotropic = layer.AnisotropicFilter;
+    layer.BilinearFilter = layer.TrilinearFilter = false;
+    layer.AnisotropicFilter = 0;
+    m_driver->draw2DImage(m_stillRoom, core::position2di(0, 0));
+    layer.BilinearFilter = bilinear;
+    layer.TrilinearFilter = trilinear;
+    layer.AnisotropicFilter = anisotropic;
+}
+
+bool EffectHandler::outsideLightView(scene::ISceneNode* node, const core::matrix4& viewProjection)
+{
+    if (!node || node->getAutomaticCulling() == scene::EAC_OFF)
+        return false;
+    const core::matrix4 toClip = viewProjection * node->getAbsoluteTransformation();
+    core::vector3df corners[8];
+    node->getBoundingBox().getEdges(corners);
+    // Outside when every corner is beyond the same side of the clip volume.
+    u32 common = 0x3f;
+    for (const core::vector3df& corner : corners) {
+        f32 c[4];
+        toClip.transformVect(c, corner);
+        const f32 w = c[3];
+        const u32 sides = (c[0] < -w) | (c[0] > w) << 1 | (c[1] < -w) << 2 | (c[1] > w) << 3 | (c[2] < -w) << 4 |
+                          (c[2] > w) << 5;
+        common &= sides;
+        if (!common)
+            return false;
+    }
+    return true;
 }
 
 void EffectHandler::RenderCastingShadowNode(u32 index, scene::ICameraSceneNode*)
@@ -210,6 +336,7 @@ void EffectHandler::RenderCastingShadowNode(u32 index, scene::ICameraSceneNode*)
                                                                                : m_depthMaterial);
     }
     if (node->isVisible()) {
+        ++m_castersDrawn;
         drawowner::setCurrent(node);
         node->render();
         drawowner::setCurrent(nullptr);

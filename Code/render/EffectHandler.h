@@ -56,6 +56,16 @@ public:
     bool m_shadowsDisabled = false;
     bool m_inShadowPass = false;
     bool m_reflectionEnabled = false;
+    // Set by the frame loop while a screen stands over a frozen world: the room is
+    // then drawn once into a picture and that picture is laid down until it changes.
+    bool m_worldStill = false;
+    // Casters drawn into the map by the last shadow pass (those outside the light's
+    // view are skipped), and how many times the room was really drawn.
+    irr::u32 m_castersDrawn = 0;
+    irr::u32 m_roomDraws = 0;
+    // Both savings can be switched off, to compare against the full drawing.
+    bool m_cullToLightView = true;
+    bool m_reuseStillRoom = true;
 
     EffectHandler(irr::IrrlichtDevice* device, const irr::core::dimension2du& screenRTTSize,
                   bool useVSMShadows, bool useRoundSpotLights, bool use32BitDepthBuffers);
@@ -73,10 +83,39 @@ public:
     virtual void draw(irr::video::ITexture* target = nullptr);
     // Draws one caster with the depth materials swapped in.
     void RenderCastingShadowNode(irr::u32 index, irr::scene::ICameraSceneNode* camera);
+    // True when the node's box lies wholly outside the light's view (`viewProjection`),
+    // so none of it would land in the map. Nodes that draw themselves outside their
+    // box (culling off) are never left out.
+    static bool outsideLightView(irr::scene::ISceneNode* node, const irr::core::matrix4& viewProjection);
 
 protected:
     EffectHandler() = default; // for stand-ins in tests
 
 private:
+    // What the room's look depends on while the world stands still.
+    struct StillRoomKey {
+        irr::u32 animationPasses = 0;
+        irr::scene::ICameraSceneNode* camera = nullptr;
+        irr::core::vector3df cameraPosition, cameraTarget;
+        irr::core::matrix4 projection;
+        irr::core::dimension2du screen;
+        const void* levelInfo = nullptr;
+        irr::u32 lights = 0, nodes = 0, rootChildren = 0, mapResolution = 0;
+        irr::core::matrix4 lightView;
+        bool shadowsDisabled = false;
+        bool operator==(const StillRoomKey& o) const;
+    };
+    StillRoomKey stillRoomKey(irr::scene::ICameraSceneNode* camera) const;
+    // The shadow pass and the scene, into the frame buffer or into `target`.
+    void drawRoom(irr::scene::ICameraSceneNode* camera, irr::video::ITexture* target);
+    void shadowPass(irr::scene::ICameraSceneNode* camera);
     void drawScene();
+    // Lays the still room's picture over the whole frame.
+    void drawStillRoom();
+
+    irr::video::ITexture* m_stillRoom = nullptr; // render target, owned by the driver's cache
+    StillRoomKey m_stillRoomKey;
+    bool m_stillRoomValid = false;
+    bool m_shadowIntoFrame = false; // a light without a map drew into the frame buffer
+    irr::u32 m_passesSeen = 0;      // animation passes run when the last frame was drawn
 };

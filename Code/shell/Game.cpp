@@ -323,8 +323,11 @@ int Game::draw()
     {
         StepTiming t(m_drawTimer);
         fitCameraToWindow(m_device);
-        if (m_effectHandler)
+        if (m_effectHandler) {
+            // Only the game screen runs the world; behind any other it stands still.
+            m_effectHandler->m_worldStill = m_screenManager && !m_screenManager->isEmpty();
             m_effectHandler->draw(nullptr);
+        }
         gui->drawAll();
         if (m_videoMaster)
             m_videoMaster->drawAll2DVideos();
@@ -516,6 +519,7 @@ void Game::drawUnseenFrame()
     fitCameraToWindow(m_device);
     // The light follows the camera on its own countdown: this frame leaves it as it was.
     const f32 countdown = m_effectHandler->m_lightRefreshCountdown;
+    m_effectHandler->m_worldStill = false;
     m_effectHandler->draw(nullptr);
     m_effectHandler->m_lightRefreshCountdown = countdown;
     // Waits for the rasteriser too; no endScene, so no swap: the loading picture

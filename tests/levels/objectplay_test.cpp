@@ -215,6 +215,10 @@ TEST_F(ObjectPlayTest, HighlightTexturesGoOnTwoLayerMaterialsAndComeOffWhenPlain
     const s32 best = maxAnisotropy(device->getVideoDriver());
     EXPECT_EQ(o->m_meshNode->getMaterial(0).TextureLayer[0].AnisotropicFilter, best);
     EXPECT_EQ(o->m_meshNode->getMaterial(0).TextureLayer[kShadowMapLayer].AnisotropicFilter, 0);
+    // A step that keeps the colour leaves the materials as they are.
+    o->m_meshNode->getMaterial(0).MaterialType = video::EMT_SOLID;
+    frame();
+    EXPECT_EQ(o->m_meshNode->getMaterial(0).MaterialType, video::EMT_SOLID);
 
     for (u32 i = 0; i < o->m_meshNode->getMaterialCount(); ++i)
         o->m_meshNode->getMaterial(i).MaterialType = video::EMT_SOLID_2_LAYER;

@@ -65,6 +65,20 @@ protected:
             SShadowLight(256, from, {0, 0, 0}, video::SColorf(1, 1, 1, 0), 50.f, 200.f, 40.f));
     }
 
+    // A Phong-lit 60-unit plane under a lamp, seen from above.
+    scene::ISceneNode* litPlane()
+    {
+        smgr->addCameraSceneNode(nullptr, {0, 80, -1}, {0, 0, 0});
+        smgr->setAmbientLight(video::SColorf(0.2f, 0.2f, 0.2f));
+        smgr->addLightSceneNode(nullptr, {0, 150, 0}, video::SColorf(1, 1, 1), 1000.f);
+        scene::IMesh* mesh =
+            smgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(60, 60), core::dimension2du(1, 1));
+        scene::IMeshSceneNode* plane = smgr->addMeshSceneNode(mesh);
+        mesh->drop();
+        plane->setMaterialType(video::E_MATERIAL_TYPE(game.m_shaderManager->getShader(SHADER_PHONG)));
+        return plane;
+    }
+
     // Draws one frame and reads the given window pixels before it is shown.
     std::vector<Pixel> frame(const std::vector<core::position2di>& at, video::SColor clear = video::SColor(255, 0, 0, 255))
     {
@@ -157,14 +171,7 @@ TEST_F(GlRender, CubeRendersIntoTheShadowMap)
 TEST_F(GlRender, PlaneIsDarkerInTheCubesShadow)
 {
     makeShaders();
-    smgr->addCameraSceneNode(nullptr, {0, 80, -1}, {0, 0, 0});
-    smgr->setAmbientLight(video::SColorf(0.2f, 0.2f, 0.2f));
-    smgr->addLightSceneNode(nullptr, {0, 150, 0}, video::SColorf(1, 1, 1), 1000.f);
-    scene::IMesh* planeMesh =
-        smgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(60, 60), core::dimension2du(1, 1));
-    scene::IMeshSceneNode* plane = smgr->addMeshSceneNode(planeMesh);
-    planeMesh->drop();
-    plane->setMaterialType(video::E_MATERIAL_TYPE(game.m_shaderManager->getShader(SHADER_PHONG)));
+    scene::ISceneNode* plane = litPlane();
     scene::ISceneNode* cube = smgr->addCubeSceneNode(8.f, nullptr, -1, {0, 10, 0});
     // Slanted light: the shadow falls toward +x, beside the cube.
     addLight({-60, 100, 0});
@@ -184,6 +191,71 @@ TEST_F(GlRender, PlaneIsDarkerInTheCubesShadow)
     plane->getMaterial(0).setTexture(3, nullptr);
     const auto off = frame({screenOf({10, 0, 0})});
     EXPECT_NEAR(brightness(off[0]), brightness(px[1]), 25.f);
+}
+
+// The light sees a 40-unit square from 50 to 200 units below it: a caster whose
+// box lies wholly outside that volume is not drawn into the map, one that
+// reaches into it is, and so is one that turns culling off (its box is not trusted).
+TEST_F(GlRender, ShadowPassDrawsOnlyCastersInTheLightsView)
+{
+    makeShaders();
+    smgr->addCameraSceneNode(nullptr, {0, 30, -30}, {0, 0, 0});
+    addLight({0, 100, 0});
+    EffectHandler& eh = *game.m_effectHandler;
+    const struct {
+        const char* name;
+        core::vector3df at;
+        bool cullingOff;
+        u32 drawn;
+    } cases[] = {
+        {"in the middle", {0, 10, 0}, false, 1},
+        {"beside the square", {60, 10, 0}, false, 0},
+        {"across its edge", {22, 10, 0}, false, 1},
+        {"behind the far side", {0, -150, 0}, false, 0},
+        {"beside it, culling off", {60, 10, 0}, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene::ISceneNode* cube = smgr->addCubeSceneNode(8.f, nullptr, -1, c.at);
+        if (c.cullingOff)
+            cube->setAutomaticCulling(scene::EAC_OFF);
+        cube->updateAbsolutePosition();
+        eh.addShadowToNode(cube, EFT_SAMPLES_4, ESM_CAST_ONLY);
+        frame({});
+        EXPECT_EQ(eh.m_castersDrawn, c.drawn);
+        const std::vector<int> middle = mapTexels({{128, 128}});
+        ASSERT_EQ(middle.size(), 1u);
+        if (c.at.X == 0 && c.drawn)
+            EXPECT_LT(middle[0], 255) << "the caster is in the map";
+        else
+            EXPECT_EQ(middle[0], 255) << "nothing over the middle of the map";
+        eh.removeShadowNode(cube);
+        cube->remove();
+    }
+}
+
+// With a caster far outside the light's view left out, the one inside still
+// shadows the plane.
+TEST_F(GlRender, SkippedCasterLeavesTheShadowOfTheOneInside)
+{
+    makeShaders();
+    scene::ISceneNode* plane = litPlane();
+    scene::ISceneNode* inside = smgr->addCubeSceneNode(8.f, nullptr, -1, {0, 10, 0});
+    scene::ISceneNode* outside = smgr->addCubeSceneNode(8.f, nullptr, -1, {300, 10, 0});
+    addLight({-60, 100, 0});
+    EffectHandler& eh = *game.m_effectHandler;
+    eh.addShadowToNode(outside, EFT_SAMPLES_4, ESM_CAST_ONLY);
+    eh.addShadowToNode(inside, EFT_SAMPLES_4, ESM_CAST_ONLY);
+    eh.addShadowToNode(plane, EFT_SAMPLES_4, ESM_RECEIVE_ONLY);
+
+    frame({});
+    EXPECT_EQ(eh.m_castersDrawn, 1u);
+    ASSERT_NE(eh.m_shadowMap, nullptr);
+    plane->getMaterial(0).setTexture(3, eh.m_shadowMap);
+    const auto px = frame({screenOf({10, 0, 0}), screenOf({-15, 0, 0})});
+    EXPECT_EQ(eh.m_castersDrawn, 1u);
+    EXPECT_LT(brightness(px[0]) + 20.f, brightness(px[1])) << "shadowed " << brightness(px[0]) << " lit "
+                                                           << brightness(px[1]);
 }
 
 TEST_F(GlRender, HighlightMovesPixelsTowardItsColour)

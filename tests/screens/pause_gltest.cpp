@@ -4,6 +4,9 @@
 #include "screens/Screen_Pause.h"
 #include "levels/LevelManager.h"
 #include "physics/ITideBodyNode.h"
+#include "render/EffectHandler.h"
+
+#include <vector>
 
 using namespace irr;
 using namespace screentest;
@@ -57,6 +60,74 @@ TEST_F(NotebookPlay, EscapeOpensTheNotebookOverTheFrozenTutorial)
             ink += p.r + p.g + p.b < 300;
         }
     EXPECT_GT(ink, 100) << "the to-do page's heading is written on the right page";
+}
+
+// The whole window as the player sees it, rows from the bottom.
+std::vector<unsigned char> windowPixels()
+{
+    std::vector<unsigned char> rgba(size_t(game.m_screenWidth) * size_t(game.m_screenHeight) * 4);
+    glReadPixels(0, 0, game.m_screenWidth, game.m_screenHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// Pixels whose colour differs by more than `tolerance` in some channel.
+size_t differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance)
+{
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// Behind the notebook the frozen room is drawn once and then laid down as a
+// picture: the window looks as it does when the room is drawn every frame, and
+// the room is drawn again when what it shows changes.
+TEST_F(NotebookPlay, TheFrozenRoomIsDrawnOnceAndLooksAsBefore)
+{
+    enterTutorial();
+    openNotebook();
+    EffectHandler& effects = *game.m_effectHandler;
+    frame();
+    const u32 draws = effects.m_roomDraws;
+    frames(10);
+    EXPECT_EQ(effects.m_roomDraws, draws) << "the still room is not drawn again";
+    const std::vector<unsigned char> reused = windowPixels();
+
+    effects.m_reuseStillRoom = false;
+    frame();
+    EXPECT_EQ(effects.m_roomDraws, draws + 1);
+    const std::vector<unsigned char> drawn = windowPixels();
+    const size_t total = reused.size() / 4;
+    EXPECT_LE(differingPixels(reused, drawn, 6), total / 5000) << "of " << total << " pixels";
+    EXPECT_GT(differingPixels(reused, std::vector<unsigned char>(reused.size(), 0), 6), total / 4)
+        << "the window shows the room and the notebook";
+
+    // What the room shows changes: the shadows go off, the camera moves.
+    effects.m_reuseStillRoom = true;
+    frame();
+    const u32 again = effects.m_roomDraws;
+    effects.m_shadowsDisabled = true;
+    frames(2);
+    EXPECT_EQ(effects.m_roomDraws, again + 1) << "drawn again without shadows, once";
+    effects.m_shadowsDisabled = false;
+    frame();
+    scene::ICameraSceneNode* camera = game.getDevice()->getSceneManager()->getActiveCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->setPosition(camera->getPosition() + core::vector3df(0.5f, 0, 0));
+    camera->updateAbsolutePosition();
+    frames(2);
+    EXPECT_EQ(effects.m_roomDraws, again + 3);
+
+    // Back in play the room is drawn every frame.
+    tapKey(KEY_ESCAPE);
+    ASSERT_EQ(current(), SCREEN_GAME);
+    const u32 playing = effects.m_roomDraws;
+    frames(3);
+    EXPECT_EQ(effects.m_roomDraws, playing + 3);
 }
 
 TEST_F(NotebookPlay, ResumeRestartAndQuit)

@@ -2,6 +2,7 @@
 
 namespace {
 bool g_logicPass = false;
+irr::u32 g_passes = 0;
 irr::ITimer* g_timer = nullptr;
 
 // Lowers the flag on every way out, and restores an outer pass's flag.
@@ -13,6 +14,8 @@ struct LogicPass {
 }
 
 bool isLogicAnimationPass() { return g_logicPass; }
+
+irr::u32 animationPassCount() { return g_passes; }
 
 void setAnimationTimer(irr::ITimer* timer)
 {
@@ -33,5 +36,6 @@ void animateAll(irr::scene::ISceneManager* smgr, irr::u32 timeMs)
     if (!smgr)
         return;
     LogicPass pass;
+    ++g_passes;
     smgr->getRootSceneNode()->OnAnimate(timeMs);
 }

@@ -10,6 +10,8 @@ void animateAll(irr::scene::ISceneManager* smgr, irr::u32 timeMs);
 
 // True while animateAll is running.
 bool isLogicAnimationPass();
+// animateAll passes run so far: a scene that saw none since a frame looks the same.
+irr::u32 animationPassCount();
 
 // The engine timer animateAll reads (installEngineAdditions sets the device's).
 // Grabbed, so it may outlive its device: all engine timers read one clock.
