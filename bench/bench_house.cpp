@@ -2,7 +2,8 @@
 // of its logic step (level manager, camera, animation of every node with its
 // triggers, physics with the player standing), against the tutorial measured
 // first in the same process; then the peak memory of a run through the whole
-// house against the peak after the tutorial alone.
+// house against the peak after the tutorial alone. The steps are timed on the
+// clock and in processor time, which a busy machine disturbs far less.
 #include "BenchUtil.h"
 #include "LevelBench.h"
 #include "physics/CameraManager.h"
@@ -13,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,8 +46,17 @@ double statusMB(const char* key)
 }
 double peakMB() { return statusMB("VmHWM:"); }
 
+// The processor time this thread has used: on a shared machine it varies far
+// less with the load than the time on the clock.
+double cpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
 struct Figures {
-    double coldMs = 0, loadMs = 0, stepMedianMs = 0, stepP99Ms = 0;
+    double coldMs = 0, loadMs = 0, stepMedianMs = 0, stepP99Ms = 0, stepCpuMs = 0, stepCpuP99Ms = 0;
 };
 
 class House {
@@ -93,13 +105,17 @@ public:
             loads.push_back(bench::nowMs() - t0);
         }
         f.loadMs = bench::median(loads);
-        std::vector<double> steps;
+        std::vector<double> steps, cpu;
         for (int i = 0; i < Steps; ++i) {
             t0 = bench::nowMs();
+            const double c0 = cpuMs();
             step();
+            cpu.push_back(cpuMs() - c0);
             steps.push_back(bench::nowMs() - t0);
         }
         f.stepMedianMs = bench::median(steps);
+        f.stepCpuMs = bench::median(cpu);
+        f.stepCpuP99Ms = bench::percentile(cpu, 0.99);
         f.stepP99Ms = bench::percentile(steps, 0.99);
         return f;
     }
@@ -123,14 +139,21 @@ private:
 };
 }
 
-int main()
+// With level files as arguments, measures the tutorial and those alone (to
+// profile one level).
+int main(int argc, char** argv)
 {
     bench::HeadlessWorld world(true, true);
     if (!world.ok())
         return 1;
     House house(world);
     std::vector<const char*> present;
-    for (const char* level : Levels)
+    std::vector<const char*> asked(std::begin(Levels), std::end(Levels));
+    if (argc > 1) {
+        asked.assign(1, Levels[0]);
+        asked.insert(asked.end(), argv + 1, argv + argc);
+    }
+    for (const char* level : asked)
         if (house.exists(level))
             present.push_back(level);
         else
@@ -145,13 +168,14 @@ int main()
     const double tutorialPeak = peakMB();
 
     std::printf("the house's levels headless, %d steps each of 1/60 s, the player standing:\n", Steps);
-    std::printf("  %-34s %9s %9s %10s %10s %8s %8s %8s\n", "level", "cold ms", "load ms", "step med", "step p99",
-                "x load", "x step", "RSS MB");
+    std::printf("  %-34s %9s %9s %10s %10s %8s %8s %8s %10s %10s %8s\n", "level", "cold ms", "load ms", "step med",
+                "step p99", "x load", "x step", "RSS MB", "cpu med", "cpu p99", "x cpu");
     for (const char* level : present) {
         const Figures f = level == present[0] ? base : house.measure(level);
-        std::printf("  %-34s %9.1f %9.1f %9.3fms %9.3fms %8.2f %8.2f %8.1f\n", level, f.coldMs, f.loadMs,
+        std::printf("  %-34s %9.1f %9.1f %9.3fms %9.3fms %8.2f %8.2f %8.1f %8.3fms %8.3fms %8.2f\n", level, f.coldMs, f.loadMs,
                     f.stepMedianMs, f.stepP99Ms, base.loadMs > 0 ? f.loadMs / base.loadMs : 0.0,
-                    base.stepMedianMs > 0 ? f.stepMedianMs / base.stepMedianMs : 0.0, statusMB("VmRSS:"));
+                    base.stepMedianMs > 0 ? f.stepMedianMs / base.stepMedianMs : 0.0, statusMB("VmRSS:"),
+                    f.stepCpuMs, f.stepCpuP99Ms, base.stepCpuMs > 0 ? f.stepCpuMs / base.stepCpuMs : 0.0);
     }
 
     // A second run through the whole house, one level after the other.

@@ -271,6 +271,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
     a->m_d = d;
     d->dynamic = desc.body != nullptr;
     d->actorFlags = desc.flags;
+    d->serial = ++m_d->nextSerial;
     NxReal skin = 0.015f;
 
     // One shape at the actor's origin goes straight into the body; anything else in a compound.

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -127,6 +128,13 @@ struct NxActorData {
     NxU32 groupMask = 0;     // collision groups of shapes that collide
     NxU32 softMask = 0;      // the same, for shapes soft bodies may touch
     bool hasTrigger = false;
+    NxU32 serial = 0; // creation order in the scene: report tables are keyed by it, never by address
+    // Where the pairs that cannot report last saw the body (and its compound's
+    // revision), and whether it has moved off since, as of sub-step seenStep.
+    btTransform seenPose = btTransform::getIdentity();
+    int seenRevision = -1;
+    NxU32 seenStep = 0;
+    bool movedNow = true;
     NxForceQueue queue;
     bool hasTarget = false;
     btTransform targetFrom, targetTo; // body frames
@@ -223,27 +231,11 @@ struct NxEvent {
     NxShapeFlag status = NX_TRIGGER_ON_ENTER;
 };
 
-struct PtrPairHash {
-    size_t operator()(const std::pair<const void*, const void*>& p) const
-    {
-        return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
-    }
-};
-
-struct NodeKey {
-    const NxShape* trigger;
+// Trigger overlaps are counted per node and actor group of the other shape.
+struct NodeCount {
     const void* node;
     NxActorGroup group;
-    bool operator==(const NodeKey& o) const
-    {
-        return trigger == o.trigger && node == o.node && group == o.group;
-    }
-};
-struct NodeKeyHash {
-    size_t operator()(const NodeKey& k) const
-    {
-        return std::hash<const void*>()(k.trigger) * 31u ^ std::hash<const void*>()(k.node) ^ k.group;
-    }
+    int count;
 };
 
 class NxKitDispatcher;
@@ -255,6 +247,11 @@ struct NxKit {
     static NxSoftBodyData* data(const NxSoftBody* s) { return s->m_d; }
     static NxJointData* data(const NxJoint* j) { return j->m_d; }
     static NxVec3& dims(NxShape* s) { return s->m_dims; }
+    // A shape's serial: its actor's, and its place among the actor's shapes.
+    static std::uint64_t serial(const NxShape* s)
+    {
+        return std::uint64_t(s->m_actor->m_d->serial) << 32 | std::uint32_t(s->m_child + 1);
+    }
     static NxU32 generation(const NxActor* a) { return a->m_generation; }
     static NxU32 generation(const NxJoint* j) { return j->m_generation; }
     static NxU32 generation(const NxSoftBody* s) { return s->m_generation; }
@@ -288,18 +285,27 @@ struct NxSceneData {
     NxU32 softFetches = 0; // fetches that moved soft bodies
 
     NxU32 stamp = 0;
-    std::unordered_map<std::pair<const void*, const void*>, NxTouch, PtrPairHash> touches;
-    // Reports must not come in the order of the hash of addresses: that order
-    // changes with the heap's layout, and with it the play. Touches report in
-    // the order of the manifolds, leaves in the order the overlaps began.
+    NxU32 dispatchStep = 0;
+    NxU32 narrowphasePairs = 0; // actor pairs the last sub-step handed to Bullet's narrowphase
+    // Actors get a serial as they are made; the report tables are keyed by
+    // serials, so walking them never follows the heap's layout.
+    NxU32 nextSerial = 0;
+    // Touches by the two actors' serials, lower first.
+    std::map<std::pair<NxU32, NxU32>, NxTouch> touches;
+    // Reports come in the order things happened: touches in the order of the
+    // manifolds, leaves in the order the overlaps began.
     struct Overlap {
         NxU32 stamp;
         std::uint64_t order;
+        NxShape* trigger;
+        NxShape* other;
     };
-    std::unordered_map<std::pair<const void*, const void*>, Overlap, PtrPairHash> overlaps;
+    // By the serials of the trigger shape and the other shape.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Overlap> overlaps;
     std::uint64_t overlapsBegun = 0;
     std::vector<NxTouch*> touchedNow; // map nodes: they stay put while the map grows
-    std::unordered_map<NodeKey, int, NodeKeyHash> nodeCounts;
+    // By the trigger shape's serial, the nodes inside in the order they came.
+    std::map<std::uint64_t, std::vector<NodeCount>> nodeCounts;
     std::vector<NxEvent> events;
     std::vector<NxVec3> eventPoints;
 
@@ -309,6 +315,11 @@ struct NxSceneData {
     NxU32 pairFlagsOf(NxActorGroup a, NxActorGroup b) const;
     bool groupsCollide(NxU32 maskA, NxU32 maskB) const;
     bool objectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    // Nothing in the pair can move into or out of the other: two static
+    // actors, or a trigger against a static actor or another trigger.
+    static bool neverMeet(const NxActorData* a, const NxActorData* b);
+    // Whether the actor moved off where such pairs last saw it (once worked out per sub-step).
+    bool movedThisStep(NxActorData* d) const;
 
     void subStep(NxU32 index, NxU32 count);
     void carryPinnedParticles();
@@ -320,11 +331,8 @@ struct NxSceneData {
     void addActorToWorld(NxActor* a);
     void refreshActorMasks(NxActor* a);
     void triggerEvent(NxShape* trigger, NxShape* other, NxShapeFlag status);
+    // A node enters a trigger with its first shape inside and leaves with its last.
+    bool nodeEnters(const NxShape* trigger, const NxShape* other);
+    bool nodeLeaves(const NxShape* trigger, const NxShape* other);
 };
 
-// Trigger overlaps are counted per node and actor group of the other shape.
-inline NodeKey nodeKeyOf(const NxShape* trigger, const NxShape* other)
-{
-    const NxActor& a = other->getActor();
-    return NodeKey{trigger, a.userData ? a.userData : other, a.getGroup()};
-}

@@ -98,6 +98,21 @@ public:
             }
             return;
         }
+        if (a->getUserIndex() == KIND_ACTOR && b->getUserIndex() == KIND_ACTOR) {
+            NxActorData* da = NxKit::data(static_cast<NxActor*>(a->getUserPointer()));
+            NxActorData* db = NxKit::data(static_cast<NxActor*>(b->getUserPointer()));
+            // A pair that can never report (a trigger zone sunk into static
+            // furniture) is tested once, and again only when one of the two
+            // has moved. The pair and its manifolds stay, as Bullet keeps them:
+            // the order the solver meets every other contact in follows them,
+            // and dropping them would set each moving body on another path.
+            if (NxSceneData::neverMeet(da, db)) {
+                const bool moved = self.scene->movedThisStep(da) | self.scene->movedThisStep(db);
+                if (pair.m_algorithm && !moved)
+                    return;
+            }
+            ++self.scene->narrowphasePairs;
+        }
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
 };
@@ -271,6 +286,42 @@ bool NxSceneData::groupsCollide(NxU32 maskA, NxU32 maskB) const
             return true;
     }
     return false;
+}
+
+bool NxSceneData::neverMeet(const NxActorData* a, const NxActorData* b)
+{
+    if (!a->dynamic && !b->dynamic)
+        return true;
+    return (a->hasTrigger && (!b->dynamic || b->hasTrigger)) || (b->hasTrigger && !a->dynamic);
+}
+
+// Within a hundredth of a millimetre and as little of a turn, a body counts
+// as where it was: a standing zone handed its own pose as a kinematic target
+// every frame comes back a few bits off each sub-step.
+static bool samePlace(const btTransform& a, const btTransform& b)
+{
+    const btScalar eps = btScalar(1e-5);
+    if ((a.getOrigin() - b.getOrigin()).length2() > eps * eps)
+        return false;
+    for (int r = 0; r < 3; ++r)
+        if ((a.getBasis()[r] - b.getBasis()[r]).length2() > eps * eps)
+            return false;
+    return true;
+}
+
+bool NxSceneData::movedThisStep(NxActorData* d) const
+{
+    if (d->seenStep != dispatchStep) {
+        const btTransform& pose = d->body->getWorldTransform();
+        const int revision = d->compound ? d->compound->getUpdateRevision() : 0;
+        d->movedNow = !samePlace(pose, d->seenPose) || revision != d->seenRevision;
+        if (d->movedNow) {
+            d->seenPose = pose;
+            d->seenRevision = revision;
+        }
+        d->seenStep = dispatchStep;
+    }
+    return d->movedNow;
 }
 
 bool NxSceneData::objectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const
@@ -509,6 +560,8 @@ void NxSceneData::subStep(NxU32 index, NxU32 count)
         if (!acc.isZero())
             sd->body->addVelocity(acc * dt);
     }
+    ++dispatchStep;
+    narrowphasePairs = 0;
     world->stepSimulation(dt, 0, dt);
     scanContacts();
 }
@@ -549,7 +602,9 @@ void NxSceneData::scanContacts()
         NxActor* a1 = static_cast<NxActor*>(o1->getUserPointer());
         const int np = m->getNumContacts();
         if (a0->m_d->hasTrigger || a1->m_d->hasTrigger) {
-            if (a0->m_d->hasTrigger && a1->m_d->hasTrigger)
+            // Nothing enters or leaves where nothing moves; the points of
+            // such a pair are not kept up to date either.
+            if (neverMeet(a0->m_d, a1->m_d))
                 continue;
             bool firstIsTrigger = a0->m_d->hasTrigger;
             NxActor* ta = firstIsTrigger ? a0 : a1;
@@ -566,13 +621,11 @@ void NxSceneData::scanContacts()
                 NxShape* os = oa->m_d->compound ? (oi >= 0 && oi < int(osh.size()) ? osh[oi] : nullptr) : osh[0];
                 if (!ts || !os || !ts->isTrigger() || os->isTrigger())
                     continue;
-                auto key = std::make_pair(static_cast<const void*>(ts), static_cast<const void*>(os));
+                auto key = std::make_pair(NxKit::serial(ts), NxKit::serial(os));
                 auto it = overlaps.find(key);
                 if (it == overlaps.end()) {
-                    overlaps.emplace(key, Overlap{stamp, ++overlapsBegun});
-                    // Counted per node (and actor group): a node with several
-                    // shapes inside enters on the first.
-                    if (nodeCounts[nodeKeyOf(ts, os)]++ == 0)
+                    overlaps.emplace(key, Overlap{stamp, ++overlapsBegun, ts, os});
+                    if (nodeEnters(ts, os))
                         triggerEvent(ts, os, NX_TRIGGER_ON_ENTER);
                 } else {
                     it->second.stamp = stamp;
@@ -585,8 +638,8 @@ void NxSceneData::scanContacts()
         NxU32 flags = pairFlagsOf(a0->getGroup(), a1->getGroup());
         if (!(flags & NX_NOTIFY_ON_START_TOUCH))
             continue;
-        auto key = a0 < a1 ? std::make_pair(static_cast<const void*>(a0), static_cast<const void*>(a1))
-                           : std::make_pair(static_cast<const void*>(a1), static_cast<const void*>(a0));
+        const NxU32 s0 = a0->m_d->serial, s1 = a1->m_d->serial;
+        auto key = s0 < s1 ? std::make_pair(s0, s1) : std::make_pair(s1, s0);
         NxTouch& t = touches[key];
         if (t.stamp != stamp) {
             touchedNow.push_back(&t);
@@ -634,21 +687,56 @@ void NxSceneData::scanContacts()
     for (auto it = touches.begin(); it != touches.end();)
         it = it->second.stamp != stamp ? touches.erase(it) : std::next(it);
 
-    std::vector<std::pair<std::uint64_t, std::pair<const void*, const void*>>> left;
+    std::vector<std::pair<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>>> left;
     for (const auto& o : overlaps)
         if (o.second.stamp != stamp)
             left.emplace_back(o.second.order, o.first);
     std::sort(left.begin(), left.end());
     for (const auto& l : left) {
-        NxShape* ts = const_cast<NxShape*>(static_cast<const NxShape*>(l.second.first));
-        NxShape* os = const_cast<NxShape*>(static_cast<const NxShape*>(l.second.second));
-        auto c = nodeCounts.find(nodeKeyOf(ts, os));
-        if (c != nodeCounts.end() && --c->second <= 0) {
-            nodeCounts.erase(c);
+        auto it = overlaps.find(l.second);
+        NxShape* ts = it->second.trigger;
+        NxShape* os = it->second.other;
+        overlaps.erase(it);
+        if (nodeLeaves(ts, os))
             triggerEvent(ts, os, NX_TRIGGER_ON_LEAVE);
-        }
-        overlaps.erase(l.second);
     }
+}
+
+// A node is the other actor's user data (the shape itself when it has none),
+// counted apart per actor group.
+static bool sameNode(const NodeCount& c, const NxShape* other)
+{
+    const NxActor& a = other->getActor();
+    return c.node == (a.userData ? a.userData : other) && c.group == a.getGroup();
+}
+
+bool NxSceneData::nodeEnters(const NxShape* trigger, const NxShape* other)
+{
+    std::vector<NodeCount>& inside = nodeCounts[NxKit::serial(trigger)];
+    for (NodeCount& c : inside)
+        if (sameNode(c, other))
+            return ++c.count == 1;
+    const NxActor& a = other->getActor();
+    inside.push_back(NodeCount{a.userData ? a.userData : other, a.getGroup(), 1});
+    return true;
+}
+
+bool NxSceneData::nodeLeaves(const NxShape* trigger, const NxShape* other)
+{
+    auto t = nodeCounts.find(NxKit::serial(trigger));
+    if (t == nodeCounts.end())
+        return false;
+    std::vector<NodeCount>& inside = t->second;
+    for (size_t i = 0; i < inside.size(); ++i)
+        if (sameNode(inside[i], other)) {
+            if (--inside[i].count > 0)
+                return false;
+            inside.erase(inside.begin() + std::ptrdiff_t(i));
+            if (inside.empty())
+                nodeCounts.erase(t);
+            return true;
+        }
+    return false;
 }
 
 void NxSceneData::triggerEvent(NxShape* trigger, NxShape* other, NxShapeFlag status)
@@ -703,15 +791,14 @@ void NxSceneData::deliverEvents()
 // A released actor leaves no report state behind; it reports no leave.
 void NxSceneData::forgetActor(NxActor* a)
 {
+    const NxU32 serial = a->m_d->serial;
     for (auto it = touches.begin(); it != touches.end();)
-        it = (it->first.first == a || it->first.second == a) ? touches.erase(it) : std::next(it);
+        it = (it->first.first == serial || it->first.second == serial) ? touches.erase(it) : std::next(it);
     for (auto it = overlaps.begin(); it != overlaps.end();) {
-        auto* ts = static_cast<const NxShape*>(it->first.first);
-        auto* os = static_cast<const NxShape*>(it->first.second);
+        const NxShape* ts = it->second.trigger;
+        const NxShape* os = it->second.other;
         if (&ts->getActor() == a || &os->getActor() == a) {
-            auto c = nodeCounts.find(nodeKeyOf(ts, os));
-            if (c != nodeCounts.end() && --c->second <= 0)
-                nodeCounts.erase(c);
+            nodeLeaves(ts, os);
             it = overlaps.erase(it);
         } else {
             ++it;
