@@ -608,14 +608,15 @@ void headlightGlow(ObjMesh& m)
 
 }
 
-// A room's ceiling over its floor's whole plan, on the walls' top (10): with
-// it a camera that rises sees plaster, not the night behind the walls.
+// A room's ceiling over its floor's whole plan, on the walls' top (10), facing
+// down: a camera that rises sees plaster, not the night behind the walls, and
+// one over the walls still sees into the room through its back.
 static HouseModel ceilingModel(const char* name, float x0, float x1, float z0, float z1)
 {
     return {name,
             [=](ObjMesh& m) {
                 m.group("ceiling", "ceiling");
-                m.box({x0, 10, z0}, {x1, 11, z1}, 6.f);
+                m.panel({(x0 + x1) * 0.5f, 10, (z0 + z1) * 0.5f}, x1 - x0, z1 - z0, -3);
             },
             false};
 }
