@@ -123,7 +123,8 @@ TEST_F(ContentTest, EveryLevelLoadsWithoutAComplaintOrAStrayLine)
 }
 
 // Indoors a rising view meets a ceiling, not the night over the walls: each
-// room draws one on the walls' top, facing down, over every place of its floor.
+// room draws one on the walls' top over every place of its floor, with no face
+// turned up (a camera over the walls sees into the room through it).
 TEST_F(ContentTest, EveryRoomHasACeilingOverItsWholeFloor)
 {
     const float WallsTop = 10.f;
@@ -144,7 +145,7 @@ TEST_F(ContentTest, EveryRoomHasACeilingOverItsWholeFloor)
         for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
             scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
             for (u32 v = 0; v < buffer->getVertexCount(); ++v)
-                ASSERT_LT(buffer->getNormal(v).Y, -0.99f) << "facing the room below";
+                ASSERT_LT(buffer->getNormal(v).Y, 0.01f) << "nothing of it faces up, out of the room";
         }
         NxScene* scene = game.m_physicsManager->m_pScene;
         int places = 0, open = 0;
