@@ -122,6 +122,50 @@ TEST_F(ContentTest, EveryLevelLoadsWithoutAComplaintOrAStrayLine)
     }
 }
 
+// Indoors a rising view meets a ceiling, not the night over the walls: each
+// room draws one on the walls' top over every place of its floor, with no face
+// turned up (a camera over the walls sees into the room through it).
+TEST_F(ContentTest, EveryRoomHasACeilingOverItsWholeFloor)
+{
+    const float WallsTop = 10.f;
+    for (const char* level : {"Content/Levels/L0Tutorial.irr", "Content/Levels/L1Kitchen.irr",
+                              "Content/Levels/L2LivingRoom.irr", "Content/Levels/L3KidsMain.irr",
+                              "Content/Levels/L4DiningGL.irr", "Content/Levels/L4Finale.irr"}) {
+        SCOPED_TRACE(level);
+        game.m_levelManager->unloadLevel(true);
+        ASSERT_TRUE(smgr->loadScene(level, nullptr));
+        auto* ceiling = dynamic_cast<PhysicsObject*>(smgr->getSceneNodeFromName("Ceiling"));
+        ASSERT_NE(ceiling, nullptr);
+        ASSERT_NE(ceiling->m_meshNode, nullptr);
+        ceiling->m_meshNode->updateAbsolutePosition();
+        const core::aabbox3df over = ceiling->m_meshNode->getTransformedBoundingBox();
+        EXPECT_NEAR(over.MinEdge.Y, WallsTop, 0.01f) << "on the walls' top";
+        scene::IMesh* mesh = ceiling->m_meshNode->getMesh();
+        ASSERT_NE(mesh, nullptr);
+        for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b) {
+            scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
+            for (u32 v = 0; v < buffer->getVertexCount(); ++v)
+                ASSERT_LT(buffer->getNormal(v).Y, 0.01f) << "nothing of it faces up, out of the room";
+        }
+        NxScene* scene = game.m_physicsManager->m_pScene;
+        int places = 0, open = 0;
+        for (float x = -40.f; x <= 40.f; x += 1.5f)
+            for (float z = -40.f; z <= 40.f; z += 1.5f) {
+                NxRaycastHit down;
+                // A place in the room: ground under it, below the walls' top.
+                if (!scene->raycastClosestShape(NxRay(NxVec3(x, WallsTop - 0.5f, z), NxVec3(0, -1, 0)),
+                                                NX_STATIC_SHAPES, down, 0xffffffff, 2.f * WallsTop) ||
+                    down.worldImpact.y > WallsTop - 1.f || down.worldNormal.y < 0.7f)
+                    continue;
+                ++places;
+                if ((x < over.MinEdge.X || x > over.MaxEdge.X || z < over.MinEdge.Z || z > over.MaxEdge.Z) && ++open <= 3)
+                    ADD_FAILURE() << "open to the sky over (" << x << ", " << z << ")";
+            }
+        EXPECT_GT(places, 100);
+        EXPECT_EQ(open, 0) << "of " << places << " places";
+    }
+}
+
 TEST_F(ContentTest, EveryLevelLoadsAndNamesOnlyExistingFiles)
 {
     std::vector<std::string> levels;

@@ -608,14 +608,21 @@ void headlightGlow(ObjMesh& m)
 
 }
 
-// A room's ceiling over its floor's whole plan, on the walls' top (10): with
-// it a camera that rises sees plaster, not the night behind the walls.
+// A room's ceiling over its floor's whole plan, on the walls' top (10): a slab
+// with no top face, so a camera that rises sees plaster, not the night behind
+// the walls, and one over the walls still sees into the room through it.
 static HouseModel ceilingModel(const char* name, float x0, float x1, float z0, float z1)
 {
     return {name,
             [=](ObjMesh& m) {
+                const float xc = (x0 + x1) * 0.5f, zc = (z0 + z1) * 0.5f, edge = 0.2f;
                 m.group("ceiling", "ceiling");
-                m.box({x0, 10, z0}, {x1, 11, z1}, 6.f);
+                m.panel({xc, 10, zc}, x1 - x0, z1 - z0, -3);
+                // Its edges stand on the walls' outer faces.
+                m.panel({x1, 10 + edge / 2, zc}, z1 - z0, edge, 0);
+                m.panel({x0, 10 + edge / 2, zc}, z1 - z0, edge, -1);
+                m.panel({xc, 10 + edge / 2, z1}, x1 - x0, edge, 2);
+                m.panel({xc, 10 + edge / 2, z0}, x1 - x0, edge, -2);
             },
             false};
 }

@@ -64,7 +64,6 @@ Scene diningRoom()
     // ---- the room
     s.add(physicsObject(at("Floor", -1, {}), staticBody("DiningFloor", Bound::Mesh, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("DiningWalls", Bound::Mesh, SoundMaterial::Hard)));
-    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("DiningCeiling")));
     // The swing door to the front hall opens either way, as light as the
     // kitchen's, which gives way to a leaning body.
     Physics swing = looseBody("SwingDoor", Bound::Box, SoundMaterial::Wood, 3.f, 0.f);
@@ -338,6 +337,8 @@ Scene diningRoom()
     way.resetTimerIfUnmet = true;
     s.add(trigger(zone("Way to the hall", WayOut, {24, 2.5f, 0}, {3, 5, 7}), way,
                   endLevel(Next, CutScene, "to the front hall")));
+    // Last, so the bodies before it are made in the order they always were.
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("DiningCeiling")));
     return s;
 }
 

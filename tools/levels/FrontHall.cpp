@@ -45,7 +45,6 @@ Scene frontHall()
     // ---- the hall
     s.add(physicsObject(at("Floor", -1, {}), staticBody("HallFloor", Bound::Mesh, SoundMaterial::Hard)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("HallWalls", Bound::Mesh, SoundMaterial::Hard)));
-    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("HallCeiling")));
     Physics flat;
     flat.mesh = model("Doormat");
     flat.bound = Bound::None;
@@ -248,6 +247,8 @@ Scene frontHall()
     s.add(trigger(at("Suspicion warning", Warning, here), warning,
                   popup("Too loud! The whole lane can hear you.", std::string(Cards) + "HallCareful.png", 5.f)));
     s.add(trigger(at("Music: in the hall", MusicHall, here), after("!" + id(HideCard)), musicArea(1.f)));
+    // Last, so the bodies before it are made in the order they always were.
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("HallCeiling")));
     return s;
 }
 

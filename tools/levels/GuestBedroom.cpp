@@ -104,7 +104,6 @@ Scene guestBedroom()
     // ---- the room and its furniture
     s.add(physicsObject(at("Floor", -1, {0, -0.5f, 0}), staticBody("BedroomFloor", Bound::Box, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("BedroomWalls", Bound::Convex, SoundMaterial::Hard)));
-    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("BedroomCeiling")));
     s.add(physicsObject(at("Bed", -1, onTop("GuestBed", 13, 0, 14.5f)),
                         staticBody("GuestBed", Bound::Convex, SoundMaterial::Soft)));
     s.add(physicsObject(at("Nightstand west", -1, onTop("Nightstand", 7.3f, 0, 18.6f)),
@@ -238,6 +237,8 @@ Scene guestBedroom()
     handsOff.onBody = false;
     s.add(trigger(zone("Rattling nightstand", RattlingNightstand, {7.3f, NightstandTop + 0.8f, 18.6f}, {3, 1.6f, 3}),
                   handsOff, addSuspicion(3, 2)));
+    // Last, so the bodies before it are made in the order they always were.
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("BedroomCeiling")));
     return s;
 }
 

@@ -49,7 +49,6 @@ Scene kidsRoom()
     // ---- the room and its furniture
     s.add(physicsObject(at("Floor", -1, {}), staticBody("KidsFloor", Bound::Mesh, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("KidsWalls", Bound::Mesh, SoundMaterial::Hard)));
-    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("KidsCeiling")));
     Place rug = at("Rug", -1, onTop("Rug", 0, 0, 1));
     rug.scale = {1.75f, 1, 1.67f};
     const Physics flat = drawnOnly("Rug");
@@ -331,6 +330,8 @@ Scene kidsRoom()
     door.resetTimerIfUnmet = true;
     s.add(trigger(zone("Way to the dining room", WayOut, {16.2f, 2.5f, 2}, {3.5f, 5, 4}), door,
                   endLevel(Next, CutScene, "to the dining room")));
+    // Last, so the bodies before it are made in the order they always were.
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("KidsCeiling")));
     return s;
 }
 

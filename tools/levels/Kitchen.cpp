@@ -86,7 +86,6 @@ Scene kitchen()
     Physics shell = staticBody("KitchenFloor", Bound::Box, SoundMaterial::Hard);
     s.add(physicsObject(at("Floor", -1, {5, -0.5f, 0}), shell));
     s.add(physicsObject(at("Walls", -1, {0, 0, 0}), staticBody("KitchenWalls", Bound::Convex, SoundMaterial::Hard)));
-    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("KitchenCeiling")));
     s.add(physicsObject(at("Counter", -1, onTop("KitchenCounter", -4, 0, 10.5f)),
                         staticBody("KitchenCounter", Bound::Box, SoundMaterial::Wood)));
     s.add(physicsObject(at("Stove", -1, onTop("Stove", 9, 0, 10.5f)),
@@ -331,6 +330,8 @@ Scene kitchen()
                         looseBody("PetBowl", Bound::Convex, SoundMaterial::Metal, 0.5f, 4.f)));
     s.add(physicsObject(at("Flour sack", -1, onTop("FlourSack", 22, 0, 10.5f)),
                         looseBody("FlourSack", Bound::Convex, SoundMaterial::Soft, 5.f, 0.f)));
+    // Last, so the bodies before it are made in the order they always were.
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("KitchenCeiling")));
     return s;
 }
 

@@ -22,11 +22,9 @@ Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial mate
 
 Physics ceiling(const std::string& modelName)
 {
-    // It throws no shadow: the shadow light shines from above the house. Its body
-    // keeps the camera under it, as the walls keep it inside.
-    Physics p = staticBody(modelName, Bound::Convex, SoundMaterial::Hard);
-    p.castShadow = false;
-    return p;
+    // Drawn only: it throws no shadow (the shadow light shines from above the
+    // house), and with no body the hand's pull and the camera go on as before.
+    return drawnOnly(modelName);
 }
 
 Physics drawnOnly(const std::string& modelName)

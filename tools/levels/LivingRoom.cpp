@@ -97,7 +97,6 @@ Scene livingRoom()
     // ---- the room
     s.add(physicsObject(at("Floor", -1, {0, -0.5f, 0}), staticBody("LivingFloor", Bound::Box, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {0, 0, 0}), staticBody("LivingWalls", Bound::Convex, SoundMaterial::Hard)));
-    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("LivingCeiling")));
     s.add(physicsObject(at("Rug", -1, onTop("Rug", 0, 0, -2)), staticBody("Rug", Bound::Box, SoundMaterial::Soft)));
     s.add(physicsObject(at("Fireplace", -1, onTop("Fireplace", -16.8f, 0, 0)),
                         staticBody("Fireplace", Bound::Convex, SoundMaterial::Hard)));
@@ -265,6 +264,8 @@ Scene livingRoom()
     s.add(physicsObject(at("Squeaky bone", -1, onTop("SqueakyToy", 3.5f, 0.06f, -5.5f), {0, 90, 0}), toy));
     Physics vase = looseBody("Vase", Bound::Convex, SoundMaterial::Glass, 1.5f, 0.f);
     s.add(breakable(at("Vase", -1, onTop("Vase", -11, 2.6f, 9.8f)), vase, Breakable{}));
+    // Last, so the bodies before it are made in the order they always were.
+    s.add(physicsObject(at("Ceiling", -1, {}), ceiling("LivingCeiling")));
     return s;
 }
 
