@@ -284,6 +284,9 @@ void LevelManager::removeLevelTextures()
 
 int LevelManager::restartLevel(bool forgetCheckpoints)
 {
+    // The ink of the try before would show over the room's first frames.
+    if (game.m_screenManager)
+        game.m_screenManager->clearInk();
     unloadLevel(false);
     if (forgetCheckpoints) {
         m_checkpointMask = 0;

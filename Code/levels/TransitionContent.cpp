@@ -36,6 +36,8 @@ void TransitionContent::init()
     m_clip = game.m_videoMaster ? game.m_videoMaster->getTheoClipByName(m_videoClipName) : nullptr;
     m_finished = false;
     m_elapsed = 0.f;
+    // Escape or the button held through the door: letting go of it is no skip.
+    m_pressBeforeClip = game.m_inputManager && game.m_inputManager->isSkipContentDown();
 }
 
 void TransitionContent::update()
@@ -46,11 +48,19 @@ void TransitionContent::update()
         finish();
         return;
     }
+    const InputManager* input = game.m_inputManager;
+    const bool skip = input && input->onSkipContent() && !m_pressBeforeClip;
+    if (m_pressBeforeClip && (!input || !input->isSkipContentDown()))
+        m_pressBeforeClip = false;
+    // The first second counts a long step (the clip opening on a slow machine) as
+    // a tenth: taken whole, one such step passed the second, and a click of the
+    // player still walking through the door skipped a clip never seen.
     if (m_elapsed < 1.f) {
-        m_elapsed += game.getDeltaTime();
+        const float dt = game.getDeltaTime();
+        m_elapsed += dt > MaxCountedStep ? MaxCountedStep : dt;
         return;
     }
-    if (game.m_inputManager && game.m_inputManager->onSkipContent()) {
+    if (skip) {
         m_clip->stop();
         finish();
     }

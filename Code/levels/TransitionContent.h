@@ -30,8 +30,13 @@ public:
     irr::f32 m_elapsed = 0.f;
     irr::video::ITexture* m_loadingTexture = nullptr;
     bool m_finished = false;
+    // A skip input (Escape, the left button) went down before the clip began and
+    // is still down: it skips nothing, nor does its release.
+    bool m_pressBeforeClip = false;
 
     static const char* const LoadingPicture;
+    // The longest step the clip's unskippable first second counts, in seconds.
+    static constexpr float MaxCountedStep = 0.1f;
 
 private:
     void finish();

@@ -190,6 +190,14 @@ void InkLayer::fadeStep()
         m_needsRebuild = true;
 }
 
+void InkLayer::clear()
+{
+    m_blots.clear();
+    m_gone.clear();
+    m_drawn = 0;
+    m_needsRebuild = true;
+}
+
 bool InkLayer::prepare()
 {
     if (m_failed || !m_driver)

@@ -23,6 +23,8 @@ public:
     void add(irr::video::ITexture* picture, const irr::core::recti& dest);
     // One fade step of every blot; blots faded out leave the layer.
     void fadeStep();
+    // Every blot leaves the layer at once.
+    void clear();
     // Draws the ink over the frame. False when this driver cannot keep the layer
     // (no shaders, no float render targets) or the pictures are not of one ink
     // colour: the caller then draws the blots itself.

@@ -141,12 +141,9 @@ void ObjSlider::input()
     const bool pressed = selectorPressed();
     if (pressed && (m_bar.contains(p) || m_knob.contains(p)))
         m_dragging = true;
-    m_releasedFromDrag = false;
-    if (selectorReleased()) {
-        // Only the release of a press that began on this slider counts as its own.
-        m_releasedFromDrag = m_dragging;
+    m_unclicked = selectorReleased();
+    if (m_unclicked)
         m_dragging = false;
-    }
 }
 
 void ObjSlider::followCursor()

@@ -81,8 +81,9 @@ public:
     float getPercent() const { return m_percent; }
     // Puts the knob where the value says; the value is not clamped.
     void setNewVals(float value);
-    // True in the frame whose release ended a drag of this slider.
-    bool didUnclick() const { return m_releasedFromDrag; }
+    // True in every frame in which the selector was released, wherever the
+    // press began: the owner sounds the volume on it.
+    bool didUnclick() const { return m_unclicked; }
 
     Obj2dInfo m_knob;
     Obj2dInfo m_bar;
@@ -91,7 +92,7 @@ public:
     float m_range = 0.f;
     bool m_dragging = false;
     float m_percent = 0.f;
-    bool m_releasedFromDrag = false;
+    bool m_unclicked = false;
 
     static const char* const DefaultKnob;
     static const char* const DefaultBar;

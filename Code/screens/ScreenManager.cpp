@@ -125,6 +125,12 @@ void ScreenManager::startLoseSequence()
     levels->transitionToNextLevel("lost");
 }
 
+void ScreenManager::clearInk()
+{
+    if (auto* play = dynamic_cast<Screen_Game*>(screen(SCREEN_GAME)))
+        play->clearInk();
+}
+
 bool ScreenManager::isEmpty() const { return m_currentState == SCREEN_GAME; }
 
 void ScreenManager::draw()

@@ -41,6 +41,8 @@ public:
     void forgetOutgoing(Screen* screen);
     Screen* current() const;
     Screen* screen(eScreenState state) const;
+    // The game screen's ink blots, all gone at once (a room started again).
+    void clearInk();
 
     eScreenState m_currentState = SCREEN_SPLASH;
     irr::gui::IGUIEnvironment* m_gui = nullptr;

@@ -107,8 +107,8 @@ void Screen_Credits::update()
             game.m_physicsManager->UpdatePhysX();
         m_mouseVisible = false;
     }
-    // Without the clip nothing would ever end the credits.
-    if ((!m_clip || m_clip->isDone()) && game.m_screenManager)
+    // Without the clip the credits run until the player quits them.
+    if (m_clip && m_clip->isDone() && game.m_screenManager)
         game.m_screenManager->switchScreen(SCREEN_MAIN);
     handleInput();
     Screen::update();

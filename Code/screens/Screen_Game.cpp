@@ -110,6 +110,15 @@ void Screen_Game::determineSplatterCount()
     screens::playSound(SOUND_INK_SPLAT);
 }
 
+void Screen_Game::clearInk()
+{
+    for (Splatter* s : m_splatters)
+        delete s;
+    m_splatters.clear();
+    if (m_inkLayer)
+        m_inkLayer->clear();
+}
+
 void Screen_Game::update()
 {
     if (m_transitionState != TRANSITION_OUT) {

@@ -35,6 +35,9 @@ public:
     bool handleInput() override;
     // Adds the blots for one rise: more the higher the suspicion already is.
     void determineSplatterCount();
+    // Takes every blot off the view at once: a room started again shows none of
+    // the ink of the try before.
+    void clearInk();
 
     // How many blots a rise to the given level adds.
     static int splatterCountFor(float level);

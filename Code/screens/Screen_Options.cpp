@@ -42,7 +42,9 @@ void Screen_Options::start(ScreenCamera* camera)
         return;
     m_volumeSlider.setNewVals(a->getAttributeAsFloat("SFXVolume"));
     m_muteCheck.setIsChecked(a->getAttributeAsBool("DisableSound"));
-    m_fullscreenCheck.setIsChecked(a->getAttributeAsBool("Fullscreen"));
+    // The mode in force: full screen may have fallen back to a window. The file
+    // keeps the player's wish until the box is changed.
+    m_fullscreenCheck.setIsChecked(game.m_fullscreen);
     m_shadowQuality.updateVals(a->getAttributeAsInt("ShadowQuality"));
     m_noShadowsCheck.setIsChecked(a->getAttributeAsBool("DisableShadows"));
     m_invertCheck.setIsChecked(a->getAttributeAsBool("CamInvertedX"));

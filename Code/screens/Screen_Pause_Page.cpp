@@ -20,6 +20,18 @@ const char* const OptionsFolder = "Content/Screens/Buttons/inGameOptions/";
 core::stringc optionPicture(const char* name) { return core::stringc(OptionsFolder) + name; }
 
 io::IAttributes* settings() { return game.m_config ? game.m_config->m_attributes : nullptr; }
+
+// A level change removes from the driver every texture that came after the first
+// level and nobody else holds: a page keeps its own hold on the pictures it
+// fetches later (story, mission complete), and lets go of the one it replaces.
+void hold(video::ITexture*& slot, video::ITexture* picture)
+{
+    if (picture)
+        picture->grab();
+    if (slot)
+        slot->drop();
+    slot = picture;
+}
 }
 
 const char* Screen_Pause_Page::storyPicture(eLevels level)
@@ -44,7 +56,7 @@ const char* Screen_Pause_Page::storyPicture(eLevels level)
 
 Screen_Pause_Page::Screen_Pause_Page(const char* pictureFile, ePausePage kind) : m_kind(kind)
 {
-    m_picture = screens::loadPicture(pictureFile);
+    hold(m_picture, screens::loadPicture(pictureFile));
     const u32 h = u32(game.m_screenHeight);
     const bool map = kind == PAGE_MAP;
     m_x = game.m_layoutLeft + s32(f32(game.m_layoutWidth) * (map ? 0.5275f : 0.5f));
@@ -92,12 +104,14 @@ Screen_Pause_Page::~Screen_Pause_Page()
     delete m_noShadowsCheck;
     delete m_invertCheck;
     delete m_shadowQuality;
+    hold(m_picture, nullptr);
+    hold(m_completePicture, nullptr);
 }
 
 void Screen_Pause_Page::update()
 {
     if (m_complete && !m_completePicture)
-        m_completePicture = screens::loadPicture(MissionCompletePicture);
+        hold(m_completePicture, screens::loadPicture(MissionCompletePicture));
     if (m_kind != PAGE_OPTIONS)
         return;
 
@@ -120,9 +134,14 @@ void Screen_Pause_Page::update()
     }
 }
 
+video::ITexture* Screen_Pause_Page::shownPicture() const
+{
+    return (m_complete && m_completePicture) ? m_completePicture : m_picture;
+}
+
 void Screen_Pause_Page::draw()
 {
-    video::ITexture* shown = (m_complete && m_completePicture) ? m_completePicture : m_picture;
+    video::ITexture* shown = shownPicture();
     if (shown) {
         const s32 y = m_y + s32(m_offsetY);
         screens::drawPicture(shown, core::recti(m_x, y, m_x + m_width, y + m_height), m_alpha);
@@ -190,5 +209,5 @@ void Screen_Pause_Page::changeScreen(eLevels level)
         return;
     m_storyLevel = int(level);
     if (video::ITexture* picture = screens::loadPicture(file))
-        m_picture = picture;
+        hold(m_picture, picture);
 }

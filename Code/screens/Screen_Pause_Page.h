@@ -55,11 +55,15 @@ public:
     void getConfigSettions();
     // Story page: the story picture of a level (others keep the picture shown).
     void changeScreen(eLevels level);
+    // The picture draw shows: mission complete while the mark is set and its
+    // picture is there, else the page's own.
+    irr::video::ITexture* shownPicture() const;
 
     // The story picture of a level, or null for a level with no story of its own.
     static const char* storyPicture(eLevels level);
     static const char* const MissionCompletePicture;
 
+    // Held by the page (grabbed), so a level change never takes it from the driver.
     irr::video::ITexture* m_picture = nullptr;
     irr::f32 m_offsetY = 0.f;
     irr::s32 m_x = 0, m_y = 0;
@@ -82,6 +86,8 @@ public:
     Screen_ShadowOp* m_shadowQuality = nullptr;
 
 private:
-    irr::video::ITexture* m_completePicture = nullptr;
+    irr::video::ITexture* m_completePicture = nullptr; // held, as m_picture
+    Screen_Pause_Page(const Screen_Pause_Page&) = delete;
+    Screen_Pause_Page& operator=(const Screen_Pause_Page&) = delete;
     int m_storyLevel = -1;
 };

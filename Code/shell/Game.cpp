@@ -407,6 +407,9 @@ void Game::setDevice()
             params.WindowSize = core::dimension2du(u32(m_screenWidth), u32(m_screenHeight));
             m_device = createDeviceEx(params);
             if (m_device) {
+                // Full screen falls back to a window where the display offers no mode
+                // for it: from here on the flag is the mode in force, not the wish.
+                m_fullscreen = m_device->isFullscreen();
                 if (m_config->getVsync())
                     enableVsync();
                 const video::SExposedVideoData& data = m_device->getVideoDriver()->getExposedVideoData();

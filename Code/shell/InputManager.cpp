@@ -102,6 +102,11 @@ bool InputManager::onSkipContent() const
     return m_mouseKeyboard->onKeyUp(kKeyEscape) || m_mouseKeyboard->leftMousePressed();
 }
 
+bool InputManager::isSkipContentDown() const
+{
+    return m_mouseKeyboard->isKeyDown(kKeyEscape) || m_mouseKeyboard->leftMouseDown();
+}
+
 bool InputManager::footControl(int foot, bool left, bool right) const
 {
     if (foot == FOOT_LEFT)

@@ -37,6 +37,8 @@ public:
     bool onGrabbing() const;
     bool isGrabbing() const;
     bool onSkipContent() const;
+    // A skip under way: Escape or the left button down.
+    bool isSkipContentDown() const;
     bool isFootControlled(int foot) const;
     bool onFootControlled(int foot) const;
     bool onModeSwitch() const;

@@ -88,7 +88,8 @@ public:
     // timed by "PopupTimer" (below 0: until removed).
     void addPopup();
     void removePopup();
-    // Slide and timer, once in every started step.
+    // Slide and timer, once in every started step; the timer stands still while
+    // something is drawn over the room.
     void CheckPopupCounter();
     // The Esc key dismisses the escape pop-up trigger's picture, once.
     void dismissByEsc();

@@ -2,6 +2,8 @@
 // rests, and slides down again when its time runs out.
 #include "triggers/TriggerObject.h"
 
+#include "levels/LevelManager.h"
+#include "screens/ScreenManager.h"
 #include "shell/Game.h"
 #include "shell/engine/CGUITTFont.h"
 #include "shell/engine/GuardedFont.h"
@@ -16,6 +18,21 @@ gui::IGUIEnvironment* guiEnvironment()
 {
     IrrlichtDevice* device = game.getDevice();
     return device ? device->getGUIEnvironment() : nullptr;
+}
+
+// The seconds of a card's life this step: none while something is drawn over the
+// room (the controls or loading page fading out over the first steps of play,
+// the notebook sliding away, the wipe and the cut scene between rooms). Both
+// fades go by steps, not seconds: on a machine drawing a few frames a second a
+// room's opening card ran out under them unseen.
+f32 popupStep()
+{
+    if (game.m_screenManager && game.m_screenManager->m_outgoingScreen)
+        return 0.f;
+    if (const LevelManager* levels = game.m_levelManager)
+        if (levels->m_fadingIn || levels->m_fadingOut || levels->m_showingTransitionContent)
+            return 0.f;
+    return game.getDeltaTime();
 }
 
 void dropElement(gui::IGUIImage*& image)
@@ -111,7 +128,7 @@ void TriggerObject::CheckPopupCounter()
         const core::recti pic = m_popupImage->getRelativePosition();
         m_popupImage->setRelativePosition(core::recti(x, -8, x + pic.getWidth(), -8 + pic.getHeight()));
     }
-    m_popupElapsed += game.getDeltaTime();
+    m_popupElapsed += popupStep();
     if (m_popupTimer < 0.f)
         return;
     if (m_popupElapsed >= m_popupTimer) {

@@ -141,7 +141,7 @@ TEST_F(CreditsTest, TheClipEndingWhileTheQuestionShowsStillEndsTheCredits)
     EXPECT_GT(stepsToTitle(400), 0);
 }
 
-TEST_F(CreditsTest, AnEndSceneWithAPartMissingStillReturnsToTheTitle)
+TEST_F(CreditsTest, AnEndSceneWithAPartMissingRunsUntilItsClipEndsOrThePlayerQuits)
 {
     struct Case {
         const char* what;
@@ -167,11 +167,18 @@ TEST_F(CreditsTest, AnEndSceneWithAPartMissingStillReturnsToTheTitle)
         EXPECT_TRUE(log.contains(c.logged));
         EXPECT_EQ(game.m_player != nullptr, c.body);
         EXPECT_EQ(game.m_effectHandler->m_shadowLights.size(), 1u) << "the scene still has its light";
-        const int steps = stepsToTitle(400);
-        if (c.clip)
-            EXPECT_GE(steps, 50);
-        else
-            EXPECT_EQ(steps, 1) << "nothing would end the credits: the title at once";
+        if (c.clip) {
+            EXPECT_GE(stepsToTitle(400), 50);
+            continue;
+        }
+        // Nothing ends credits without their clip but the player: the pause key and Yes.
+        EXPECT_EQ(stepsToTitle(400), -1);
+        pressEscape();
+        step();
+        ASSERT_TRUE(credits()->m_showConfirmation);
+        click(credits()->m_yesButton);
+        step();
+        EXPECT_EQ(screens->m_currentState, SCREEN_MAIN);
     }
 }
 

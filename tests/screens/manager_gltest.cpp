@@ -146,8 +146,8 @@ TEST_F(ManagerTest, ReachingOneHundredOnTheGameScreenLosesTheLevelOnce)
         {100.0f, SCREEN_GAME, true, SCREEN_YOU_LOSE},
         {140.0f, SCREEN_GAME, true, SCREEN_YOU_LOSE},
         {100.0f, SCREEN_PAUSE, false, SCREEN_PAUSE},
-        // Without an end scene the credits have no clip to wait for: the title comes at once.
-        {100.0f, SCREEN_CREDITS, false, SCREEN_MAIN},
+        // Without their clip the credits run on until the player quits them.
+        {100.0f, SCREEN_CREDITS, false, SCREEN_CREDITS},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.level);
@@ -162,13 +162,8 @@ TEST_F(ManagerTest, ReachingOneHundredOnTheGameScreenLosesTheLevelOnce)
             EXPECT_FALSE(screens->isEmpty());
         } else {
             EXPECT_EQ(screens->m_currentState, c.after);
-            if (c.after == SCREEN_MAIN) {
-                // The title unloads the level, the body with it.
-                EXPECT_EQ(game.m_player, nullptr);
-            } else {
-                EXPECT_EQ(body->m_suspicion.m_level, c.level);
-                delete game.m_player;
-            }
+            EXPECT_EQ(body->m_suspicion.m_level, c.level);
+            delete game.m_player;
             game.m_player = nullptr;
         }
     }

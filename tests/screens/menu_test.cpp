@@ -554,8 +554,9 @@ TEST_F(OptionsTest, LeavingWritesTheSettingsAndAsksForARestartOnlyOnANewWindowMo
         SCOPED_TRACE(c.what);
         delete page;
         page = new Screen_Options(core::vector3df(0, 0, 0), core::vector3df(0, 0, 1));
-        // The window is 800 x 600, listed as mode 1.
+        // The window is 800 x 600, listed as mode 1; the game runs in full screen.
         page->m_resolutionSlider.m_modeList = &modes;
+        game.m_fullscreen = true;
         config().setAttribute("Fullscreen", true);
         config().setAttribute("ScreenWidth", 1024);
         config().setAttribute("ScreenHeight", 768);
@@ -575,7 +576,37 @@ TEST_F(OptionsTest, LeavingWritesTheSettingsAndAsksForARestartOnlyOnANewWindowMo
     game.m_restartRequested = false;
 }
 
-TEST_F(OptionsTest, VolumeMuteAndCameraActAtOnceAndTheGrabSoundFollowsOnlyAVolumeDrag)
+TEST_F(OptionsTest, TheFullScreenBoxShowsTheModeInForceWhileTheFileKeepsTheWish)
+{
+    struct Case {
+        const char* what;
+        bool inForce, wish;
+        int clicks;
+        bool restart, written;
+    } cases[] = {
+        {"full screen fell back to a window, left alone", false, true, 0, false, true},
+        {"full screen fell back to a window, ticked", false, true, 1, true, true},
+        {"full screen in force, unticked", true, true, 1, true, false},
+        {"a window asked for and in force", false, false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.m_fullscreen = c.inForce;
+        config().setAttribute("Fullscreen", c.wish);
+        game.m_restartRequested = false;
+        page->start(nullptr);
+        page->update();
+        EXPECT_EQ(page->m_fullscreenCheck.getIsChecked(), c.inForce);
+        for (int i = 0; i < c.clicks; ++i)
+            click(page->m_fullscreenCheck.m_box);
+        page->end();
+        EXPECT_EQ(game.m_restartRequested, c.restart);
+        EXPECT_EQ(config().getAttributeAsBool("Fullscreen"), c.written);
+    }
+    game.m_restartRequested = false;
+}
+
+TEST_F(OptionsTest, VolumeMuteAndCameraActAtOnceAndTheGrabSoundFollowsEveryRelease)
 {
     page->start(nullptr);
     ObjSlider& volume = page->m_volumeSlider;
@@ -588,7 +619,7 @@ TEST_F(OptionsTest, VolumeMuteAndCameraActAtOnceAndTheGrabSoundFollowsOnlyAVolum
     click(page->m_muteCheck.m_box);
     EXPECT_EQ(sound->volume, 0.f);
     EXPECT_TRUE(config().getAttributeAsBool("DisableSound")) << "written at once";
-    EXPECT_EQ(sound->count(SOUND_GRAB), 1) << "a click elsewhere is not the slider's release";
+    EXPECT_EQ(sound->count(SOUND_GRAB), 2) << "a click on a check box sounds too";
 
     click(page->m_invertCheck.m_box);
     EXPECT_TRUE(game.m_cameraManager->m_invertX);

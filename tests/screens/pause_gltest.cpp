@@ -5,6 +5,8 @@
 #include "levels/LevelManager.h"
 #include "physics/ITideBodyNode.h"
 #include "render/EffectHandler.h"
+#include "screens/Screen_Pause_Page.h"
+#include "triggers/ObjectiveManager.h"
 
 #include <vector>
 
@@ -165,6 +167,105 @@ TEST_F(NotebookPlay, ResumeRestartAndQuit)
     click(notebook()->m_yesButton);
     EXPECT_EQ(current(), SCREEN_MAIN);
     EXPECT_EQ(game.m_player, nullptr);
+}
+
+}
+
+// ---------------------------------------------------------------- pictures across a level change
+
+namespace {
+
+// The pages that fetch their picture once a room is on (the room's story, the
+// mission-complete page) keep it through a level change, which takes from the
+// driver every picture of the room before that nobody holds.
+class NotebookAcrossLevels : public NotebookPlay {
+public:
+    const char* const Kitchen = "Content/Levels/L1Kitchen.irr";
+    void enterKitchen()
+    {
+        game.m_levelManager->m_currentLevel = Kitchen;
+        screens()->switchScreen(SCREEN_LOADING);
+        ASSERT_TRUE(frameUntil([&] { return current() == SCREEN_GAME && game.m_player; }, 60));
+        frames(5);
+    }
+    // The level manager's own change: the fade, the cut scene (clicked away after
+    // its first second), the old room unloaded with its pictures, the new one loaded.
+    void changeLevelTo(const char* level)
+    {
+        LevelManager* lm = game.m_levelManager;
+        lm->transitionToNextLevel(level);
+        ASSERT_TRUE(frameUntil([&] { return lm->m_showingTransitionContent; }, 200));
+        frames(90);
+        leftClick();
+        ASSERT_TRUE(frameUntil([&] { return !lm->m_showingTransitionContent && !lm->m_fadingIn; }, 200));
+        ASSERT_TRUE(lm->m_currentLevel.equals_ignore_case(level));
+    }
+    void leftClick()
+    {
+        SEvent e{};
+        e.EventType = EET_MOUSE_INPUT_EVENT;
+        e.MouseInput.Event = EMIE_LMOUSE_PRESSED_DOWN;
+        e.MouseInput.ButtonStates = EMBSM_LEFT;
+        post(e);
+        frame();
+        e.MouseInput.Event = EMIE_LMOUSE_LEFT_UP;
+        e.MouseInput.ButtonStates = 0;
+        post(e);
+        frame();
+    }
+    bool inDriver(video::ITexture* t)
+    {
+        video::IVideoDriver* driver = game.getDevice()->getVideoDriver();
+        for (u32 i = 0; i < driver->getTextureCount(); ++i)
+            if (driver->getTextureByIndex(i) == t)
+                return true;
+        return false;
+    }
+    // The page on show, and the picture it draws still one of the driver's.
+    void expectShownAndHeld(int page, const char* file)
+    {
+        Screen_Pause_Page* shown = notebook()->m_pages[page];
+        ASSERT_EQ(notebook()->m_currentPage, shown);
+        video::ITexture* picture = shown->shownPicture();
+        ASSERT_TRUE(inDriver(picture)) << "the page draws a picture the level change took from the driver";
+        EXPECT_NE(core::stringc(picture->getName().getPath()).find(file), -1) << picture->getName().getPath().c_str();
+    }
+};
+
+TEST_F(NotebookAcrossLevels, StoryAndMissionCompletePagesKeepTheirPicturesThroughALevelChange)
+{
+    struct Page {
+        const char* what;
+        int slot;
+        int tab; // clicked after opening; -1: the page the notebook opens on
+        const char* picture;
+    };
+    const Page pages[] = {
+        {"mission complete", PAGE_KITCHEN_TODO, -1, "MissionComplete.png"},
+        {"story", PAGE_STORY, Screen_Pause::SLOT_STORY, "KitchenStory.png"},
+    };
+    auto showEachPage = [&] {
+        openNotebook();
+        for (const Page& p : pages) {
+            SCOPED_TRACE(p.what);
+            if (p.tab >= 0)
+                click(notebook()->m_buttons[p.tab]);
+            expectShownAndHeld(p.slot, p.picture);
+            frames(3); // drawn: under the sanitizers a freed picture fails here
+        }
+    };
+    enterKitchen();
+    game.m_objectiveManager->getMajorObjective(0)->m_complete = true;
+    // Both pages fetch their pictures, shown once in the kitchen.
+    showEachPage();
+    click(notebook()->m_buttons[Screen_Pause::SLOT_RESUME]);
+    ASSERT_EQ(current(), SCREEN_GAME);
+
+    // Into the kitchen again through the real change: the same story and the same
+    // completed page, so neither fetches its picture anew.
+    changeLevelTo(Kitchen);
+    frames(5);
+    showEachPage();
 }
 
 }

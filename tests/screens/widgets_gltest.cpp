@@ -104,7 +104,7 @@ TEST_F(WidgetTest, SliderDragsFromBarOrKnobClampsToItsTravelAndEndsOnAnyRelease)
         EXPECT_FALSE(s.didUnclick());
     }
 
-    // A release far away ends the drag; that release is the slider's own.
+    // A release far away ends the drag and is reported, for one frame.
     cursorAt(10, 10);
     releaseLeft();
     s.update();
@@ -114,16 +114,17 @@ TEST_F(WidgetTest, SliderDragsFromBarOrKnobClampsToItsTravelAndEndsOnAnyRelease)
     s.update();
     EXPECT_FALSE(s.didUnclick());
 
-    // A press elsewhere drags nothing, and its release is not the slider's.
+    // A press elsewhere drags nothing, and its release is reported all the same.
     const s32 before = s.m_knob.m_x;
     cursorAt(100, barY);
     pressLeft();
     s.update();
+    EXPECT_FALSE(s.didUnclick());
     cursorAt(700, barY);
     releaseLeft();
     s.update();
     EXPECT_EQ(s.m_knob.m_x, before);
-    EXPECT_FALSE(s.didUnclick());
+    EXPECT_TRUE(s.didUnclick());
 
     // A value from the configuration is taken as it is, beyond the bar too.
     s.setNewVals(1.5f);
