@@ -28,10 +28,6 @@ bool worthMoving(const vector3df& step) { return step.getLengthSQ() > 0.0001f; }
 
 // What the camera keeps between itself and a wall it was stopped at.
 const f32 kWallMargin = 0.3f;
-// Steepest the arms camera looks down, and how far below the middle of the
-// view the hand may sit (half the field of view is 30 degrees).
-const f32 kArmsSteepest = 25.f * core::DEGTORAD;
-const f32 kHandBelowMiddle = 20.f * core::DEGTORAD;
 // Furthest from the middle of the view the hand may get while the view eases after it.
 const f32 kHandFromMiddle = 24.f * core::DEGTORAD;
 
@@ -311,25 +307,7 @@ void CameraManager::updateArmsCamera(float dt)
         next = D;
     m_camera->setPosition(next);
 
-    // Looking straight at a hand that hangs low showed only the floor at the
-    // feet: the view tilts down at most so far, keeping the hand in its lower
-    // part, so what the hand reaches for stays in view too.
-    const vector3df focus = F + m_armLookOffset;
-    vector3df aim = focus;
-    const vector3df toFocus = focus - next;
-    const f32 across = vector3df(toFocus.X, 0, toFocus.Z).getLength();
-    const f32 down = std::atan2(-toFocus.Y, across);
-    if (down > kArmsSteepest) {
-        const f32 tilt = core::max_(kArmsSteepest, down - kHandBelowMiddle);
-        // Seen from above, the way across to the hand swung round by half a
-        // turn as the hand moved a little, and the mouse seemed to push it
-        // any way: the view keeps the way the hand is steered, and turns
-        // toward the hand only as far as keeps it in sight (below).
-        const f32 span = core::max_(across, 1.f);
-        aim = next + viewDirection() * span;
-        aim.Y = next.Y - span * std::tan(tilt);
-    }
-    const vector3df lookAt = L + (aim - L) * ease(5.f, dt);
+    const vector3df lookAt = L + (F + m_armLookOffset - L) * ease(5.f, dt);
     // However fast the hand moves or close the camera comes, the view turns
     // with it enough to keep it in sight. The picture is drawn after this
     // step's physics: a hand lifted fast was already past its top by then.
