@@ -28,19 +28,8 @@ bool worthMoving(const vector3df& step) { return step.getLengthSQ() > 0.0001f; }
 
 // What the camera keeps between itself and a wall it was stopped at.
 const f32 kWallMargin = 0.3f;
-// How far ahead of the body the feet camera looks once a wall has pushed it
-// all the way in: looking at the body from right above it shows only its top.
-const f32 kLookAhead = 6.f;
-// Steepest the arms camera looks down, and how far below the middle of the
-// view the hand may sit (half the field of view is 30 degrees).
-const f32 kArmsSteepest = 25.f * core::DEGTORAD;
-const f32 kHandBelowMiddle = 20.f * core::DEGTORAD;
 // Furthest from the middle of the view the hand may get while the view eases after it.
 const f32 kHandFromMiddle = 24.f * core::DEGTORAD;
-// The feet camera looking ahead keeps the body at most this far below the
-// middle of the view, and never looks down more steeply than this.
-const f32 kBodyBelowMiddle = 24.f * core::DEGTORAD;
-const f32 kFeetSteepest = 70.f * core::DEGTORAD;
 
 // `to` moved back toward `from` by the margin (not past `from`).
 vector3df shortOf(const vector3df& from, const vector3df& to)
@@ -241,7 +230,6 @@ void CameraManager::updateLegsCamera(float dt)
 
     m_offset += (m_feetOffset - m_offset) * ease(1.f, dt);
     vector3df D(B.X + m_forward.X * m_offset.X, B.Y + m_offset.Y, B.Z + m_forward.Z * m_offset.Z);
-    const f32 full = vector3df(D.X - B.X, 0, D.Z - B.Z).getLength();
     cameraCollisionLegs(B, D);
 
     vector3df d = D - P;
@@ -255,38 +243,13 @@ void CameraManager::updateLegsCamera(float dt)
         m_camera->setPosition(next);
     }
 
-    // The nearer a wall pushed the camera to the body, the further ahead of
-    // the body it looks, over its head into the room.
     m_target = m_followTarget->getTarget();
-    const f32 pulledIn = full > 0.f ? 1.f - vector3df(D.X - B.X, 0, D.Z - B.Z).getLength() / full : 0.f;
-    const vector3df aim = m_target + viewDirection() * (kLookAhead * core::clamp(pulledIn, 0.f, 1.f));
-    vector3df e = aim - L;
+    vector3df e = m_target - L;
     if (std::fabs(e.Y) < 2.f)
         e.Y *= 0.1f;
     vector3df look = e * ease(4.f, dt);
-    vector3df lookAt = worthMoving(look) ? L + look : L;
-    // The slow ease in height must not leave the body below the picture meanwhile.
-    keepBodyInView(lookAt);
-    if (lookAt != L)
-        m_camera->setTarget(lookAt);
-}
-
-void CameraManager::keepBodyInView(vector3df& aim) const
-{
-    // Pushed against a wall the camera stands almost over the body, and looking
-    // ahead into the room left the body under the bottom of the picture.
-    const vector3df eye = m_camera->getPosition();
-    const vector3df toAim = aim - eye, toBody = m_target - eye;
-    vector3df heading(toAim.X, 0, toAim.Z);
-    if (heading.getLengthSQ() < 1e-6f)
-        heading = viewDirection();
-    normalise(heading);
-    const f32 aimDown = std::atan2(-toAim.Y, vector3df(toAim.X, 0, toAim.Z).getLength());
-    const f32 bodyDown = std::atan2(-toBody.Y, vector3df(toBody.X, 0, toBody.Z).dotProduct(heading));
-    if (bodyDown - aimDown <= kBodyBelowMiddle)
-        return;
-    const f32 down = core::min_(bodyDown - kBodyBelowMiddle, kFeetSteepest);
-    aim = eye + (heading * std::cos(down) - vector3df(0, std::sin(down), 0)) * toBody.getLength();
+    if (worthMoving(look))
+        m_camera->setTarget(L + look);
 }
 
 void CameraManager::cameraCollisionLegs(const vector3df& B, vector3df& D)
@@ -344,25 +307,7 @@ void CameraManager::updateArmsCamera(float dt)
         next = D;
     m_camera->setPosition(next);
 
-    // Looking straight at a hand that hangs low showed only the floor at the
-    // feet: the view tilts down at most so far, keeping the hand in its lower
-    // part, so what the hand reaches for stays in view too.
-    const vector3df focus = F + m_armLookOffset;
-    vector3df aim = focus;
-    const vector3df toFocus = focus - next;
-    const f32 across = vector3df(toFocus.X, 0, toFocus.Z).getLength();
-    const f32 down = std::atan2(-toFocus.Y, across);
-    if (down > kArmsSteepest) {
-        const f32 tilt = core::max_(kArmsSteepest, down - kHandBelowMiddle);
-        // Seen from above, the way across to the hand swung round by half a
-        // turn as the hand moved a little, and the mouse seemed to push it
-        // any way: the view keeps the way the hand is steered, and turns
-        // toward the hand only as far as keeps it in sight (below).
-        const f32 span = core::max_(across, 1.f);
-        aim = next + viewDirection() * span;
-        aim.Y = next.Y - span * std::tan(tilt);
-    }
-    const vector3df lookAt = L + (aim - L) * ease(5.f, dt);
+    const vector3df lookAt = L + (F + m_armLookOffset - L) * ease(5.f, dt);
     // However fast the hand moves or close the camera comes, the view turns
     // with it enough to keep it in sight. The picture is drawn after this
     // step's physics: a hand lifted fast was already past its top by then.

@@ -88,8 +88,6 @@ private:
     void forwardFromCamera();
     // The horizontal world direction the camera looks along (m_forward unmirrored).
     irr::core::vector3df viewDirection() const;
-    // Tilts the feet camera's look-at point down until the body is in the view's lower part.
-    void keepBodyInView(irr::core::vector3df& aim) const;
     // When something stands between `seen` and `position`, moves `position` to
     // just in front of it; nor may `position` lie beyond a wall at the height of
     // `seen`, even when the line between them passes over the wall's top.

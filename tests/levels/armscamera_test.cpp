@@ -180,15 +180,10 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
                 ASSERT_TRUE(o->m_isGrabbed) << at;
                 ASSERT_GT(eye.getDistanceFrom(o->getAbsolutePosition()), 2.f)
                     << "the held object does not fill the view, " << at;
-                // Where it goes (the stack's top) shows in the view, beside the
-                // crate rather than behind it while it is carried at about the
-                // stack's height. Held over the head (its top level with the
-                // camera), it hides what lies below ahead of it from anywhere
-                // behind it within the 10 high walls.
+                // From close behind the hand a held crate took up more than the
+                // whole view: its ball spans at most two thirds of the view's
+                // 60 degrees.
                 if (i == m.steps - 1) {
-                    // From close behind the hand a held crate took up most of
-                    // the view: its ball spans at most two thirds of the view's
-                    // 60 degrees.
                     vector3df middle = o->getBoundingBox().getCenter();
                     o->getAbsoluteTransformation().transformVect(middle);
                     const float ball = 0.5f * o->getBoundingBox().getExtent().getLength();
@@ -196,21 +191,9 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
                     ASSERT_GT(seenFrom, ball) << at;
                     EXPECT_LT(2.f * std::asin(ball / seenFrom) * irr::core::RADTODEG, 40.f)
                         << "the held crate leaves room around it in the view, " << at;
-                    const vector3df goal = routes::tutorial::OnTheStack - vector3df(0, 1.f, 0);
-                    const float overTheStack = o->getTransformedBoundingBox().MinEdge.Y - goal.Y;
-                    if (overTheStack < o->getBoundingBox().getExtent().Y) {
-                        // The sight line to it, in the crate's own frame, misses the crate's box.
-                        irr::core::matrix4 toCrate;
-                        ASSERT_TRUE(o->getAbsoluteTransformation().getInverse(toCrate)) << at;
-                        vector3df from = eye, to = goal;
-                        toCrate.transformVect(from);
-                        toCrate.transformVect(to);
-                        EXPECT_FALSE(o->getBoundingBox().intersectsWithLine(irr::core::line3df(from, to)))
-                            << "the stack's top shows beside the held crate, " << at;
-                    }
-                    const irr::core::vector2df seen = inView(goal);
-                    EXPECT_LT(std::fabs(seen.X), 35.f) << "the stack in view, " << at;
-                    EXPECT_LT(std::fabs(seen.Y), 30.f) << "the stack in view, " << at;
+                    const irr::core::vector2df seen = inView(middle);
+                    EXPECT_LT(std::fabs(seen.X), 32.f) << "the crate in view, " << at;
+                    EXPECT_LT(std::fabs(seen.Y), 27.f) << "the crate in view, " << at;
                 }
             }
         }

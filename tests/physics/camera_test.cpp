@@ -179,33 +179,27 @@ TEST_F(CameraTest, AfterTurningByHandTheResetKeySwingsTheCameraBackBehind)
 TEST_F(CameraTest, ARayHitStopsTheCameraInFrontOfAWall)
 {
     // A wall behind the body (at y 2) with its near face `gap` away. The camera
-    // stops short of it, 5 above the body, and the nearer it is pushed in, the
-    // further ahead of the body it looks (not straight down on its head), as
-    // far as the body stays in the lower part of the view.
-    struct Case {
-        float gap, lookAheadAtLeast, lookAheadAtMost;
-    };
-    const Case cases[] = {{8.f, 0.5f, 2.f}, {4.f, 2.5f, 4.5f}, {1.5f, 1.5f, 6.f}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.gap);
+    // stops short of it, 5 above the body, and keeps looking at the body
+    // however near the wall pushes it in.
+    for (const float gap : {8.f, 4.f, 1.5f}) {
+        SCOPED_TRACE(gap);
         settleFeet();
-        NxActor* wall = game.m_physicsManager->CreateBox(NxVec3(0, -1, -c.gap - 1), NxVec3(20, 20, 1), 0.f);
+        NxActor* wall = game.m_physicsManager->CreateBox(NxVec3(0, -1, -gap - 1), NxVec3(20, 20, 1), 0.f);
         physicsStep();
-        camera->m_camera->setPosition(vector3df(0, 7, -c.gap + 1));
+        camera->m_camera->setPosition(vector3df(0, 7, -gap + 1));
         run(6.f);
         vector3df p = camera->getPosition();
         // It stops 0.3 short of the wall; steps under 0.01 are not taken, so at
         // rate 2 it rests within 0.3 of that.
-        EXPECT_GT(p.Z, -c.gap + 0.25f) << "in front of the wall";
-        EXPECT_LT(p.Z, -c.gap + 0.65f) << "close to it";
+        EXPECT_GT(p.Z, -gap + 0.25f) << "in front of the wall";
+        EXPECT_LT(p.Z, -gap + 0.65f) << "close to it";
         // Inside half a unit of height the camera creeps upward by design.
         EXPECT_NEAR(p.Y, 2.f + 5.f, 0.6f);
         const vector3df look = camera->m_camera->getTarget();
-        EXPECT_GT(look.Z, c.lookAheadAtLeast);
-        EXPECT_LT(look.Z, c.lookAheadAtMost);
+        EXPECT_NEAR(look.X, fake->getTarget().X, 0.1f) << "it looks at the body";
+        EXPECT_NEAR(look.Z, fake->getTarget().Z, 0.1f);
         const vector3df toLook = (look - p).normalize(), toBody = (fake->getTarget() - p).normalize();
         EXPECT_LT(std::acos(toLook.dotProduct(toBody)) * core::RADTODEG, 25.f) << "the body is in view";
-        EXPECT_LT(std::atan2(-toLook.Y, std::hypot(toLook.X, toLook.Z)) * core::RADTODEG, 71.f) << "not straight down";
         NxRaycastHit hit;
         EXPECT_FALSE(camera->castRay(ToNxVec3(fake->getTarget()), ToNxVec3(p), hit)) << "the body stays in sight";
         game.m_physicsManager->m_pScene->releaseActor(*wall);

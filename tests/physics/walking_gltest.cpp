@@ -127,6 +127,9 @@ TEST(Walking, ACarriedCrateSlowsTheStepsOnlyALittle)
     float empty[4];
     for (int i = 0; i < 4; ++i)
         empty[i] = stride(d, m, ways[i]);
+    // A player found sideways steps hardly moved the body: they go about as
+    // far as steps forward and back.
+    EXPECT_GT(std::min(empty[2], empty[3]), 0.8f * std::max(empty[0], empty[1])) << "sideways steps carry the body";
 
     PhysicsObject* crate = d.object(route.crate);
     ASSERT_NE(crate, nullptr);
