@@ -200,23 +200,32 @@ std::vector<char> bodyStates()
 inline u32 s_loadClockMs = 1000;
 u32 loadClock() { return s_loadClockMs; }
 
-// However long loading took, its end steps the room alike.
+// However long loading took, the room is alike after its load and the first
+// frame after it, with either way of stepping.
 TEST_F(BrokenFiles, ASlowAndAFastLoadOfARoomLeaveEveryBodyAlike)
 {
     PhysicsManager::s_realTime = &loadClock;
-    std::vector<char> states[2];
-    for (int slow : {0, 1}) {
-        lm->unloadLevel(true);
-        // The clock moves while the level loads (between the fresh scene and the load's end).
-        s_loadClockMs += slow ? 400 : 0;
-        lm->loadLevel("Content/Levels/L1Kitchen.irr");
-        ASSERT_NE(lm->m_levelInfo, nullptr);
-        states[slow] = bodyStates();
-        s_loadClockMs += 1000;
+    for (bool blocking : {true, false}) {
+        SCOPED_TRACE(blocking ? "blocking steps" : "steps in the background");
+        game.m_config->m_attributes->setAttribute("DisableFastPhysics", blocking);
+        std::vector<char> states[2];
+        for (int slow : {0, 1}) {
+            lm->unloadLevel(true);
+            // The clock moves while the level loads (between the fresh scene and the load's end).
+            s_loadClockMs += slow ? 400 : 0;
+            lm->loadLevel("Content/Levels/L1Kitchen.irr");
+            ASSERT_NE(lm->m_levelInfo, nullptr);
+            states[slow] = bodyStates();
+            s_loadClockMs += 17;
+            game.m_physicsManager->UpdatePhysX();
+            const std::vector<char> next = bodyStates();
+            states[slow].insert(states[slow].end(), next.begin(), next.end());
+            s_loadClockMs += 1000;
+        }
+        ASSERT_FALSE(states[0].empty());
+        EXPECT_TRUE(states[0] == states[1]) << "the slow load stepped the room further";
     }
     PhysicsManager::s_realTime = nullptr;
-    ASSERT_FALSE(states[0].empty());
-    EXPECT_TRUE(states[0] == states[1]) << "the slow load stepped the room further";
 }
 
 }
