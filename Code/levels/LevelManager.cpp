@@ -13,6 +13,7 @@
 #include "shell/Config.h"
 #include "shell/Game.h"
 #include "shell/SoundManager.h"
+#include "shell/WholeFile.h"
 #include "shell/engine/FileGuard.h"
 #include "shell/video/CVideoMaster.h"
 #include "triggers/ObjectiveManager.h"
@@ -48,6 +49,36 @@ bool usesDirect3D9()
     IrrlichtDevice* device = game.getDevice();
     return device && device->getVideoDriver()->getDriverType() == video::EDT_DIRECT3D9;
 }
+
+// The engine's writer for the save, but an empty texture slot goes out empty:
+// the engine writes it as "0" and reads that back as a texture file named "0".
+class SaveWriter : public io::IXMLWriter {
+public:
+    explicit SaveWriter(io::IXMLWriter* to) : m_to(to) { m_to->grab(); }
+    ~SaveWriter() override { m_to->drop(); }
+    void writeXMLHeader() override { m_to->writeXMLHeader(); }
+    void writeElement(const wchar_t* name, bool empty, const wchar_t* n1, const wchar_t* v1, const wchar_t* n2,
+                      const wchar_t* v2, const wchar_t* n3, const wchar_t* v3, const wchar_t* n4, const wchar_t* v4,
+                      const wchar_t* n5, const wchar_t* v5) override
+    {
+        if (name && core::stringw(L"texture") == name && n2 && core::stringw(L"value") == n2 && v2 &&
+            core::stringw(L"0") == v2)
+            v2 = L"";
+        m_to->writeElement(name, empty, n1, v1, n2, v2, n3, v3, n4, v4, n5, v5);
+    }
+    void writeElement(const wchar_t* name, bool empty, core::array<core::stringw>& names,
+                      core::array<core::stringw>& values) override
+    {
+        m_to->writeElement(name, empty, names, values);
+    }
+    void writeComment(const wchar_t* comment) override { m_to->writeComment(comment); }
+    void writeClosingTag(const wchar_t* name) override { m_to->writeClosingTag(name); }
+    void writeText(const wchar_t* text) override { m_to->writeText(text); }
+    void writeLineBreak() override { m_to->writeLineBreak(); }
+
+private:
+    io::IXMLWriter* m_to;
+};
 
 // The rotation of a node's absolute transformation in degrees, negative angles
 // raised by 360.
@@ -108,25 +139,35 @@ int LevelManager::loadLevel(const core::stringc& level)
     bool loaded = fileguard::loadSceneFile(smgr, (savedGame ? m_saveFilePath : name).c_str(), m_dataSerializer,
                                            nullptr, logger);
     // A save that is no level (empty, broken, a folder) starts a new game.
-    if (savedGame && (!loaded || !m_levelInfo || m_levelInfo == infoBefore)) {
+    const bool saveFailed = savedGame && (!loaded || !m_levelInfo || m_levelInfo == infoBefore);
+    if (saveFailed) {
         if (logger)
             logger->log("The saved game could not be read, starting a new game", m_saveFilePath.c_str(),
                         ELL_WARNING);
-        smgr->clear();
-        m_levelInfo = nullptr;
-        if (game.m_physicsManager) {
-            game.m_physicsManager->ClearScene();
-            game.m_physicsManager->CreateScene();
-        }
+        dropPartialLevel();
         savedGame = false;
         name = FirstLevel;
         m_currentLevel = name;
         loaded = fileguard::loadSceneFile(smgr, name.c_str(), m_dataSerializer, nullptr, logger);
     }
+    // Whatever of a level that did not load whole goes (the loader has named the
+    // file); the previous level comes back, unless it is that same file or the
+    // save that just failed: then the title.
     if (!loaded) {
-        const core::stringc path = sameLevelName(previous, SavedGameLevel) ? m_saveFilePath : previous;
-        fileguard::loadSceneFile(smgr, path.c_str(), m_dataSerializer, nullptr, logger);
-        m_currentLevel = previous;
+        dropPartialLevel();
+        const bool retry = !sameLevelName(previous, level) && !sameLevelName(previous, name) &&
+                           !(saveFailed && sameLevelName(previous, SavedGameLevel));
+        if (retry) {
+            const core::stringc path = sameLevelName(previous, SavedGameLevel) ? m_saveFilePath : previous;
+            m_currentLevel = previous;
+            loaded = fileguard::loadSceneFile(smgr, path.c_str(), m_dataSerializer, nullptr, logger);
+            if (!loaded)
+                dropPartialLevel();
+        }
+        if (!loaded) {
+            m_backToTitle = true;
+            return 0;
+        }
     }
     const bool loadedSavedGame = loaded && savedGame;
 
@@ -159,7 +200,8 @@ int LevelManager::loadLevel(const core::stringc& level)
         game.m_player = new TideBody(m_checkpointPosition, spawnRotation, root, smgr, -1);
     }
 
-    if (physicsEnabled() && m_levelInfo) {
+    // Only a level that loaded whole is saved: a part of one would replace a good save.
+    if (physicsEnabled() && m_levelInfo && loaded) {
         const char* dining = usesDirect3D9() ? DiningLevel : DiningLevelGL;
         if (sameLevelName(m_currentLevel, dining) || sameLevelName(m_currentLevel, SavedGameLevel)) {
             if (game.m_objectiveManager)
@@ -178,9 +220,16 @@ int LevelManager::loadLevel(const core::stringc& level)
     if (m_levelInfo)
         createShadowLight(m_levelInfo->m_shadowLightPosition, m_levelInfo->m_shadowLightTarget);
     if (game.m_physicsManager)
-        game.m_physicsManager->UpdatePhysX();
+        game.m_physicsManager->StepAfterLoad();
     game.drawUnseenFrame();
     return 0;
+}
+
+void LevelManager::dropPartialLevel()
+{
+    unloadLevel(false);
+    if (game.m_cameraManager)
+        game.m_cameraManager->initCameraSceneNode();
 }
 
 int LevelManager::unloadLevel(bool emptyMeshCache)
@@ -319,13 +368,22 @@ int LevelManager::saveLevel()
     if (!smgr || !m_levelInfo || !game.m_player)
         return 0;
     m_levelInfo->setPosition(game.m_player->getPosition());
-    // Written beside and renamed into place, so a failed write keeps the old save.
-    core::stringc temp = m_saveFilePath + ".tmp";
-    bool written = smgr->saveScene(temp.c_str(), nullptr);
-    if (written)
-        written = std::rename(temp.c_str(), m_saveFilePath.c_str()) == 0;
-    else
-        std::remove(temp.c_str());
+    // Written in memory, then replacing the old save only when whole: on a full
+    // disk the engine's writer says yes to a file cut off in mid-level.
+    io::IFileSystem* fs = smgr->getFileSystem();
+    auto* out = new wholefile::MemoryWriteFile(m_saveFilePath.c_str());
+    bool written = false;
+    if (io::IXMLWriter* engineWriter = fs->createXMLWriter(out)) {
+        auto* writer = new SaveWriter(engineWriter);
+        const io::path folder = fs->getFileDir(fs->getAbsolutePath(m_saveFilePath.c_str()));
+        written = smgr->saveScene(writer, folder, nullptr, nullptr);
+        writer->drop();
+        engineWriter->drop();
+    }
+    IrrlichtDevice* device = game.getDevice();
+    written = written && wholefile::replace(fs, m_saveFilePath.c_str(), out->bytes(), L"irr_scene",
+                                            device ? device->getLogger() : nullptr);
+    out->drop();
     if (written && game.m_config && game.m_config->m_attributes)
         game.m_config->m_attributes->setAttribute("NewGame", false);
     return 0;
@@ -398,6 +456,12 @@ bool bodyTornApart(const LevelInfo* info)
 
 void LevelManager::update()
 {
+    if (m_backToTitle) {
+        m_backToTitle = false;
+        if (game.m_screenManager)
+            game.m_screenManager->switchScreen(SCREEN_MAIN);
+        return;
+    }
     const float dt = game.getDeltaTime();
     // With the body torn apart the picture stayed black for good: the level
     // starts again from its last checkpoint instead.

@@ -24,13 +24,17 @@ public:
     bool m_fadingOut = false;
     bool m_fadingIn = false;
     bool m_transitionChangesLevel = false;
+    // A level and its fall-back did not load whole: the next step goes to the title.
+    bool m_backToTitle = false;
 
     // A new game starts at the tutorial, otherwise at the saved game.
     LevelManager();
     virtual ~LevelManager();
 
     // Loads `level` (the saved game for its pseudo-name) and sets it up for play;
-    // a level that cannot be loaded falls back to the previous one. Callers unload first.
+    // a level that does not load whole falls back to the previous one, and when
+    // that is the same file or fails too, the next update goes to the title.
+    // Callers unload first.
     int loadLevel(const irr::core::stringc& level);
     // Tears the level down: scene, player, physics scene, videos, shadow casters;
     // when asked, the mesh cache too, and with it the textures that came with
@@ -78,5 +82,7 @@ private:
     std::set<irr::video::ITexture*> m_texturesBeforeLevels;
     bool m_haveTexturesBeforeLevels = false;
     void rememberTexturesBeforeLevels();
+    // Clears what a failed load left, keeping a fresh camera for the next one.
+    void dropPartialLevel();
     void removeLevelTextures();
 };

@@ -168,13 +168,30 @@ void PhysicsManager::UpdatePhysX()
         return;
     }
     UpdateTime();
-    m_pScene->simulate(delta);
+    stepBlocking(delta);
+}
+
+void PhysicsManager::stepBlocking(float seconds)
+{
+    m_pScene->simulate(seconds);
     m_pScene->flushStream();
     while (!m_pScene->fetchResults(NX_RIGID_BODY_FINISHED, false)) {
         if (game.getDevice())
             game.getDevice()->sleep(0, false);
     }
     releaseQueued();
+}
+
+void PhysicsManager::StepAfterLoad()
+{
+    if (!m_bEnabled || !m_pScene || !m_pScene->isAlive())
+        return;
+    stepBlocking(StepSeconds);
+    // The next frame measures from here, not from before the load either.
+    cur_time = last_time = realTimeMs();
+    delta = 0.f;
+    m_fTimeSinceLastCallToSimulate = 0.f;
+    m_bCompletedLastFrame = true;
 }
 
 void PhysicsManager::FastPhysics()

@@ -1,5 +1,6 @@
 #include "screens/OptionWidgets.h"
 #include "screens/ScreenDraw.h"
+#include "shell/engine/GuardedFont.h"
 #include "shell/Game.h"
 #include "shell/InputManager.h"
 
@@ -195,7 +196,7 @@ ResolutionSlider::ResolutionSlider(float fx, float fy, float fxEnd, video::IVide
     m_percent = 0.f;
     if (IrrlichtDevice* device = game.getDevice()) {
         gui::IGUIEnvironment* gui = device->getGUIEnvironment();
-        m_font = gui->getFont("Content/Font/Resolutions.xml");
+        m_font = guardedfont::getFont(gui, "Content/Font/Resolutions.xml", device->getLogger());
         if (!m_font && gui->getSkin())
             m_font = gui->getSkin()->getFont();
     }

@@ -1,8 +1,10 @@
 #include "shell/Config.h"
 #include "shell/engine/FileGuard.h"
 #include "shell/Game.h"
+#include "shell/WholeFile.h"
 #include "shell/engine/GuardedXml.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -101,8 +103,9 @@ void Config::clampValues(io::IAttributes* a)
     }
     if (a->existsAttribute("SFXVolume")) {
         f32 v = a->getAttributeAsFloat("SFXVolume");
-        f32 c = (v >= 0.f) ? (v <= 1.f ? v : 1.f) : 0.f; // NaN reads as 0
-        if (c != v || v != v)
+        f32 c = (v > 0.f) ? (v <= 1.f ? v : 1.f) : 0.f; // NaN reads as 0
+        // -0 equals 0 but would be written back as "-0.000000".
+        if (c != v || v != v || std::signbit(v))
             a->setAttribute("SFXVolume", c);
     }
     // A zero or negative size would make the layout divide by zero.
@@ -181,13 +184,16 @@ bool Config::save() const
 {
     if (!m_attributes)
         return false;
-    IrrlichtDevice* nullDevice = createFileDevice();
-    if (!nullDevice)
+    // The game's own file system when it runs: a second device would take the
+    // game device's log lines away from its receiver.
+    IrrlichtDevice* nullDevice = game.getDevice() ? nullptr : createFileDevice();
+    IrrlichtDevice* device = nullDevice ? nullDevice : game.getDevice();
+    if (!device)
         return false;
-    io::IFileSystem* fs = nullDevice->getFileSystem();
-    Game::enterWorkFolder(fs, false);
+    io::IFileSystem* fs = device->getFileSystem();
+    if (nullDevice)
+        Game::enterWorkFolder(fs, false);
     const std::string path = Game::userFilePath(kFileName, Game::USER_SETTINGS);
-    const std::string tempPath = fs->getAbsolutePath((path + ".tmp").c_str()).c_str();
     const std::string finalPath = fs->getAbsolutePath(path.c_str()).c_str();
 
     // The engine's writer puts out wide characters (UTF-32 here); write the same
@@ -204,22 +210,15 @@ bool Config::save() const
         used = memory->getPos();
         memory->drop();
     }
-    nullDevice->drop();
-    if (!ok || used <= 0 || used >= long(wide.size()))
-        return false;
-    const std::string text = eightBitFromEngineText(wide.data(), size_t(used));
-
-    FILE* f = std::fopen(tempPath.c_str(), "wb");
-    if (!f)
-        return false;
-    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok)
-        ok = std::rename(tempPath.c_str(), finalPath.c_str()) == 0;
-    if (!ok)
-        std::remove(tempPath.c_str());
+    if (ok && used > 0 && used < long(wide.size())) {
+        // Replaces the old file only when the new one is whole (a full disk keeps it).
+        const std::string text = eightBitFromEngineText(wide.data(), size_t(used));
+        ok = wholefile::replace(fs, finalPath, text, L"Game", device->getLogger());
+    } else {
+        ok = false;
+    }
+    if (nullDevice)
+        nullDevice->drop();
     return ok;
 }
 

@@ -6,6 +6,9 @@
 #include "shell/Game.h"
 #include "shell/engine/CGUITTFont.h"
 
+#include <set>
+#include <string>
+
 using namespace irr;
 using namespace triggerattr;
 
@@ -90,6 +93,16 @@ void ChangeMusicInfo::deserializeOptions(io::IAttributes* in, io::SAttributeRead
 
 namespace {
 const char* const PopupFontFile = "Content/Font/Revarare.ttf";
+
+// Every pop-up asks for the font: a broken one is logged once per file, not per pop-up.
+void logBrokenFont(gui::IGUIEnvironment* gui)
+{
+    static std::set<std::string> said;
+    io::IFileSystem* fs = gui->getFileSystem();
+    const std::string key = fs ? fs->getAbsolutePath(PopupFontFile).c_str() : PopupFontFile;
+    if (said.insert(key).second && game.getDevice())
+        game.getDevice()->getLogger()->log((core::stringc("Could not load font: ") + PopupFontFile).c_str(), ELL_ERROR);
+}
 }
 
 PopupScreenInfo::PopupScreenInfo(TriggerObject* trigger) : TriggerEventInfo(trigger, TRIGGER_END_POPUP_SCREEN)
@@ -98,8 +111,8 @@ PopupScreenInfo::PopupScreenInfo(TriggerObject* trigger) : TriggerEventInfo(trig
     if (!gui)
         return;
     m_font = CGUITTFont::createTTFont(gui, PopupFontFile, 13, true, true);
-    if (!m_font && game.getDevice())
-        game.getDevice()->getLogger()->log((core::stringc("Could not load font: ") + PopupFontFile).c_str(), ELL_ERROR);
+    if (!m_font)
+        logBrokenFont(gui);
 }
 
 PopupScreenInfo::~PopupScreenInfo()

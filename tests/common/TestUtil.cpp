@@ -6,6 +6,10 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <string>
 #include <thread>
@@ -70,6 +74,56 @@ bool TempFolder::addBuiltContent() const
     // Hard links cannot cross file systems (a temporary folder on tmpfs, a build
     // folder mounted into a container): copy instead.
     return std::system(("rm -rf " + to + "Content && cp -r " + from + " " + to).c_str()) == 0;
+}
+
+SmallDisk::SmallDisk(size_t bytes)
+{
+    const std::string options = "size=" + std::to_string(bytes);
+    m_mounted = ::mount("tmpfs", m_folder.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    empty();
+    if (m_mounted && ::umount2(m_folder.path().c_str(), MNT_DETACH) != 0)
+        std::perror("umount");
+}
+
+void SmallDisk::fill(size_t freeBytes)
+{
+    empty();
+    if (!m_mounted) {
+        // Writes past this size fail with EFBIG, as they would with ENOSPC.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        m_oldLimit[0] = old.rlim_cur;
+        m_oldLimit[1] = old.rlim_max;
+        rlimit limit{rlim_t(freeBytes), old.rlim_max};
+        m_limited = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        return;
+    }
+    const int fd = ::open(file("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    std::vector<char> page(4096, 'x');
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd, page.data(), page.size())) > 0;)
+        size += n;
+    const off_t keep = size - off_t((freeBytes + 4095) / 4096 * 4096);
+    if (::ftruncate(fd, keep > 0 ? keep : 0) != 0)
+        std::perror("ftruncate");
+    ::close(fd);
+}
+
+void SmallDisk::empty()
+{
+    if (m_limited) {
+        rlimit old{rlim_t(m_oldLimit[0]), rlim_t(m_oldLimit[1])};
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        m_limited = false;
+    }
+    ::unlink(file("filler").c_str());
 }
 
 std::string buildFolder() { return TIDE_BUILD_DIR; }

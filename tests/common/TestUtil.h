@@ -26,6 +26,29 @@ private:
     std::string m_path;
 };
 
+// A small disk for the files the game writes: a tmpfs of `bytes` mounted on a
+// fresh folder when the process may mount (tests run as root), else a plain
+// folder where a limit on the size of new files stands in for the free space.
+class SmallDisk {
+public:
+    explicit SmallDisk(size_t bytes);
+    ~SmallDisk();
+    const std::string& path() const { return m_folder.path(); }
+    std::string file(const std::string& name) const { return m_folder.file(name); }
+    const TempFolder& folder() const { return m_folder; }
+    bool mounted() const { return m_mounted; }
+    // Leaves about `freeBytes` for new data (whole pages on the tmpfs).
+    void fill(size_t freeBytes);
+    // Frees what fill took.
+    void empty();
+
+private:
+    TempFolder m_folder;
+    bool m_mounted = false;
+    bool m_limited = false;
+    unsigned long long m_oldLimit[2] = {0, 0};
+};
+
 // The build's content folder (where the game's Content/ sits).
 std::string buildFolder();
 

@@ -1,4 +1,5 @@
 #include "shell/engine/EngineAdditions.h"
+#include "shell/engine/FileGuard.h"
 #include "shell/engine/SceneAnimation.h"
 #include "shell/engine/SceneLoader.h"
 #include "shell/engine/TideSceneNode.h"
@@ -296,7 +297,8 @@ TEST_F(LoaderFixture, BrokenInputIsLoggedAndLoadsWhatItCan)
 
     // Files cut off inside a tag, comment, declaration or attribute, in every
     // encoding the reader knows: whatever was complete loads, nothing is read past
-    // the end. Tiny files that are only a byte-order mark too.
+    // the end, and the load reports failure with one line naming the file. Tiny
+    // files that are only a byte-order mark too.
     const std::string cut[] = {"<irr_scene><node type=\"empty\"><attributes><string name=\"Na",
                                "<irr_scene><!-- <<<< <", "<?xml version", "<irr_scene></irr_sce",
                                "<irr_scene><node type=\"empty\"><attributes><string name", ""};
@@ -316,13 +318,23 @@ TEST_F(LoaderFixture, BrokenInputIsLoggedAndLoadsWhatItCan)
             put(c);
         return out;
     };
+    auto namingCut = [&log] {
+        size_t n = 0;
+        for (const std::string& line : log.lines)
+            n += line.find("cut.irr") != std::string::npos;
+        return n;
+    };
     for (const std::string& text : cut)
         for (auto [unit, bigEndian] : {std::pair{1, false}, {2, false}, {2, true}, {4, false}, {4, true}}) {
             tmp.write("cut.irr", encode(text, unit, bigEndian));
-            EXPECT_TRUE(smgr->loadScene(path("cut.irr").c_str(), 0, holder)) << text << " / " << unit;
+            log.lines.clear();
+            EXPECT_FALSE(fileguard::loadSceneFile(smgr, path("cut.irr").c_str(), 0, holder)) << text << " / " << unit;
+            EXPECT_EQ(namingCut(), 1u) << text << " / " << unit;
         }
     tmp.write("cut.irr", std::string("\xff\xfe<", 3));
-    EXPECT_TRUE(smgr->loadScene(path("cut.irr").c_str(), 0, holder));
+    log.lines.clear();
+    EXPECT_FALSE(fileguard::loadSceneFile(smgr, path("cut.irr").c_str(), 0, holder));
+    EXPECT_EQ(namingCut(), 1u);
 
     // A comment or CDATA section that closes too soon would have the engine's
     // reader copy gigabytes past its text: such a file is refused whole, in every

@@ -148,6 +148,31 @@ TEST_F(PopupFont, PopupEventKeepsTheGameFontAndLogsWhenItIsMissing)
     }
 }
 
+// Every pop-up of a room asks for the font: a broken file is logged once.
+TEST_F(PopupFont, ABrokenFontIsLoggedOnceForAllTheRoomsPopups)
+{
+    testutil::TempFolder work;
+    ASSERT_TRUE(work.addBuiltContent());
+    work.write("Content/Font/Revarare.ttf", std::string(4096, '\x5a'));
+    Game::s_workFolderOverride = work.path();
+    ASSERT_TRUE(Game::enterWorkFolder(device->getFileSystem(), true));
+    testutil::LogCatcher log(device);
+    game.m_levelManager->loadLevel("content/levels/L0Tutorial.irr");
+    int popups = 0;
+    for (s32 id = 0; id < 200; ++id) {
+        auto* t = dynamic_cast<TriggerObject*>(SceneTreeIterator::FindByIDType(id, TRIGGER_OBJECT_ID));
+        popups += t && t->m_eventInfo && t->m_eventInfo->m_kind == TRIGGER_END_POPUP_SCREEN;
+    }
+    ASSERT_GT(popups, 1);
+    size_t said = 0;
+    for (const std::string& line : log.lines)
+        said += line.find("Could not load font: Content/Font/Revarare.ttf") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    game.m_levelManager->unloadLevel(true);
+    Game::s_workFolderOverride = testutil::buildFolder(); // out of the folder before it goes
+    Game::enterWorkFolder(device->getFileSystem(), true);
+}
+
 TEST_F(PopupFont, LevelReloadsKeepTheDriversTextureCountFlat)
 {
     Game::s_workFolderOverride = testutil::buildFolder();

@@ -3,8 +3,11 @@
 // skip, repeats of the first mode's size, one mode, none.
 #include "screens/OptionWidgets.h"
 #include "FakeModes.h"
+#include "shell/Game.h"
+#include "TestUtil.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 using namespace irr;
 using screentest::FakeModes;
@@ -66,6 +69,42 @@ TEST(ResolutionModes, StartTable)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ResolutionSlider::startIndex(c.modes, c.window), c.index);
     }
+}
+
+}
+
+namespace {
+
+// A resolution font whose numbers are all 2147483647 had the engine's font
+// reader add textures until memory ran out: the slider keeps the skin's font
+// and says so once.
+TEST(ResolutionFont, ADescriptionWithHugeNumbersIsRefusedWithOneLogLine)
+{
+    testutil::TempFolder work;
+    ASSERT_TRUE(work.addBuiltContent());
+    const std::string good = work.read("Content/Font/Resolutions.xml");
+    ASSERT_FALSE(good.empty());
+    work.write("Content/Font/Resolutions.xml", std::regex_replace(good, std::regex("[0-9]+"), "2147483647"));
+    IrrlichtDevice* device = testutil::createNullDevice();
+    ASSERT_NE(device, nullptr);
+    game.m_device = device;
+    Game::s_workFolderOverride = work.path();
+    ASSERT_TRUE(Game::enterWorkFolder(device->getFileSystem(), true));
+    {
+        testutil::LogCatcher log(device);
+        ResolutionSlider slider(0.54f, 0.805f, 0.772f, nullptr);
+        size_t said = 0;
+        for (const std::string& line : log.lines)
+            said += line.find("Broken font description") != std::string::npos &&
+                    line.find("Resolutions.xml") != std::string::npos;
+        EXPECT_EQ(said, 1u);
+        EXPECT_EQ(slider.m_font, device->getGUIEnvironment()->getSkin()->getFont());
+    }
+    Game::s_workFolderOverride = testutil::buildFolder();
+    Game::enterWorkFolder(device->getFileSystem(), true);
+    Game::s_workFolderOverride.clear();
+    game.m_device = nullptr;
+    device->drop();
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace irr;
 
@@ -313,6 +314,61 @@ TEST_F(ConfigTest, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_TRUE(config.save());
     EXPECT_NE(dir.read("config.xml").find("1920"), std::string::npos);
     EXPECT_FALSE(dir.exists("config.xml.tmp"));
+}
+
+}
+
+namespace {
+
+size_t linesWith(const testutil::LogCatcher& log, const std::string& a, const std::string& b)
+{
+    size_t n = 0;
+    for (const std::string& line : log.lines)
+        n += line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+    return n;
+}
+
+// On a full disk the settings file stays as it was, and one line says so.
+TEST(ConfigOnAFullDisk, KeepsTheOldFileWithOneLogLine)
+{
+    testutil::SmallDisk disk(64 * 1024);
+    Game::s_workFolderOverride = disk.path();
+    disk.folder().write("config.xml", configXml(fullBody()));
+    const std::string before = disk.folder().read("config.xml");
+    Config config;
+    ASSERT_TRUE(config.load());
+    config.m_attributes->setAttribute("ScreenWidth", 1920);
+    IrrlichtDevice* device = testutil::createNullDevice();
+    ASSERT_NE(device, nullptr);
+    game.m_device = device;
+    {
+        testutil::LogCatcher log(device);
+        disk.fill(0);
+        EXPECT_FALSE(config.save());
+        disk.empty();
+        EXPECT_EQ(disk.folder().read("config.xml"), before);
+        EXPECT_FALSE(disk.folder().exists("config.xml.tmp"));
+        EXPECT_EQ(linesWith(log, "Could not write the file whole", "config.xml"), 1u);
+        EXPECT_TRUE(config.save());
+        EXPECT_NE(disk.folder().read("config.xml").find("1920"), std::string::npos);
+    }
+    game.m_device = nullptr;
+    device->drop();
+    Game::s_workFolderOverride.clear();
+    if (::chdir(testutil::buildFolder().c_str()) != 0)
+        ADD_FAILURE() << "could not leave the disk";
+}
+
+// "-0" reads as no volume and is written back as plain 0.
+TEST_F(ConfigTest, NegativeZeroVolumeIsWrittenBackAsZero)
+{
+    dir.write("config.xml", configXml(fullBody("SFXVolume") + "<float name=\"SFXVolume\" value=\"-0\" />\n"));
+    Config config;
+    ASSERT_TRUE(config.load());
+    ASSERT_TRUE(config.save());
+    const std::string text = dir.read("config.xml");
+    EXPECT_EQ(text.find("-0"), std::string::npos) << text;
+    EXPECT_NE(text.find("name=\"SFXVolume\" value=\"0.000000\""), std::string::npos) << text;
 }
 
 }

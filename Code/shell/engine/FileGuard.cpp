@@ -1,4 +1,5 @@
 #include "shell/engine/FileGuard.h"
+#include "shell/engine/SceneLoader.h"
 
 #include <sys/stat.h>
 
@@ -63,7 +64,16 @@ bool loadSceneFile(scene::ISceneManager* smgr, const io::path& name, scene::ISce
             logger->log("Unable to open scene file", name.c_str(), ELL_ERROR);
         return false;
     }
-    const bool loaded = smgr->loadScene(file, serializer, root);
+    // Asked directly: the scene manager would hand a file the game's loader
+    // refused to the engine's, which reads what is left of it and says yes.
+    bool loaded = false;
+    TideSceneLoader* loader = nullptr;
+    for (u32 i = 0; i < smgr->getSceneLoaderCount() && !loader; ++i)
+        loader = dynamic_cast<TideSceneLoader*>(smgr->getSceneLoader(i));
+    if (loader)
+        loaded = loader->loadScene(file, serializer, root);
+    else
+        loaded = smgr->loadScene(file, serializer, root);
     file->drop();
     return loaded;
 }

@@ -15,8 +15,9 @@ bool isOtherThanRegularFile(const irr::io::path& path);
 irr::io::IReadFile* openRegularFile(irr::io::IFileSystem* fs, const irr::io::path& name, irr::ILogger* logger,
                                     bool* refused = 0);
 // Loads the scene file `name` under `root` (the scene's root when null) through
-// the scene manager's loaders, once it is known to be a regular file; one line
-// in `logger` when it cannot be opened.
+// the game's scene loader (the scene manager's loaders when it is not installed),
+// once it is known to be a regular file; one line in `logger` when it cannot be
+// opened. False also for a file that did not load whole.
 bool loadSceneFile(irr::scene::ISceneManager* smgr, const irr::io::path& name,
                    irr::scene::ISceneUserDataSerializer* serializer = 0, irr::scene::ISceneNode* root = 0,
                    irr::ILogger* logger = 0);

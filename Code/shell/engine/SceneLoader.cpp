@@ -124,11 +124,23 @@ bool TideSceneLoader::loadScene(io::IReadFile* file, scene::ISceneUserDataSerial
     const bool instances = params->getAttributeAsBool(scene::COLLADA_CREATE_SCENE_INSTANCES);
     params->setAttribute(scene::COLLADA_CREATE_SCENE_INSTANCES, false);
 
+    // Whole only when the scene element was closed: a file cut short (or noise)
+    // would otherwise count as a level that loaded.
+    SceneCount count;
+    SceneCount* outer = m_count;
+    m_count = &count;
     while (reader->read())
         readSceneNode(reader, rootNode, serializer, 0);
+    m_count = outer;
 
     params->setAttribute(scene::COLLADA_CREATE_SCENE_INSTANCES, instances);
     reader->drop();
+    if (count.opened == 0 || count.closed < count.opened) {
+        log("Scene file is cut short or holds no scene, loaded only in part", file->getFileName().c_str(),
+            ELL_ERROR);
+        file->seek(file->getSize());
+        return false;
+    }
     return true;
 }
 
@@ -155,7 +167,12 @@ void TideSceneLoader::readSceneNode(io::IXMLReader* reader, scene::ISceneNode* p
         skipElement(reader);
         return;
     }
-    if (element && is(tag, L"irr_scene"))
+    const bool sceneElement = element && is(tag, L"irr_scene");
+    if (sceneElement && m_count) {
+        ++m_count->opened;
+        m_count->closed += reader->isEmptyElement();
+    }
+    if (sceneElement)
         node = parent ? parent : m_smgr->getRootSceneNode();
     else if (element && parent && is(tag, L"node"))
         node = createNode(core::stringc(reader->getAttributeValueSafe(L"type")).c_str(), parent);
@@ -165,6 +182,8 @@ void TideSceneLoader::readSceneNode(io::IXMLReader* reader, scene::ISceneNode* p
         const wchar_t* name = reader->getNodeName();
         const io::EXML_NODE type = reader->getNodeType();
         if (type == io::EXN_ELEMENT_END) {
+            if (sceneElement && m_count && is(name, L"irr_scene"))
+                ++m_count->closed;
             if (is(name, L"node") || is(name, L"irr_scene"))
                 break;
             continue;

@@ -8,7 +8,9 @@
 // Unlike the engine's reader, loading under a given node leaves that node's own
 // attributes alone (the file's scene attributes are not applied to it), and a file
 // that is already being loaded further up (a sub-level that includes itself,
-// directly or through other files) is refused.
+// directly or through other files) is refused. A file that never closes its
+// scene element (cut short, or noise) loads what it can, is logged once with its
+// name and reports failure.
 class TideSceneLoader : public irr::scene::ISceneLoader {
 public:
     TideSceneLoader(irr::scene::ISceneManager* smgr, irr::io::IFileSystem* fs, irr::ILogger* logger);
@@ -37,6 +39,12 @@ private:
     void forEachAttributeBlock(irr::io::IXMLReader* reader, const wchar_t* container, Fn fn);
     void log(const irr::c8* text, const irr::c8* hint, irr::ELOG_LEVEL level) const;
 
+    // Scene elements begun and closed in the file being loaded.
+    struct SceneCount {
+        int opened = 0;
+        int closed = 0;
+    };
+    SceneCount* m_count = 0;
     irr::scene::ISceneManager* m_smgr;
     irr::io::IFileSystem* m_fs;
     irr::ILogger* m_logger;
