@@ -950,9 +950,13 @@ void TideArms::interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float
     float bestScore = 0.f;
     PhysicsObject* target = nullptr;
     FindTarget(candidates, first, bestScore, target);
-    // Once touched, the target stays until the grab's attempts have taken it.
-    if (m_target && m_touchedActor && m_touchedActor == m_target->m_actor)
-        target = m_target;
+    // What glowed when the button went down stays the target while it is held:
+    // the hand pulled to a plate passed the glass beside it, the glow jumped
+    // and the button took the glass.
+    if (m_target && m_grabRequested && m_target->m_isInRange)
+        for (scene::ISceneNode* node : candidates)
+            if (node == m_target)
+                target = m_target;
     // With every candidate cut off by something static (the hand dipping below
     // the shelf a glass stands on), the target stays, but only while it is
     // still beside the hand and within reach: glowing anywhere else, it would
@@ -1020,6 +1024,16 @@ NxVec3 TideArms::ApplyForceTowardsTarget(PhysicsObject* target, NxVec3&, NxVec3&
 {
     const NxVec3 t = positionOf(m_tipActor);
     NxVec3 v = ToNxVec3(target->getAbsolutePosition()) - t;
+    // A flat thing (in a dish, on a plate) is come at over it first and then
+    // down to: pulled straight at its middle from above and afar, the hand fell
+    // flat on the table in front of the fruit bowl and never reached the
+    // bananas in it.
+    const core::aabbox3df box = target->getTransformedBoundingBox();
+    const float across = 0.5f * std::max(box.MaxEdge.X - box.MinEdge.X, box.MaxEdge.Z - box.MinEdge.Z);
+    const bool flat = box.MaxEdge.Y - box.MinEdge.Y < 2.f * across;
+    if (flat && t.y > 0.5f * (box.MaxEdge.Y + target->getAbsolutePosition().Y) &&
+        std::sqrt(v.x * v.x + v.z * v.z) > across + 0.5f * m_segmentLength)
+        v.y = 0.f;
     NxVec3 dir = v;
     const float way = dir.normalize();
     float s = 0.2f;
