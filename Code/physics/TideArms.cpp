@@ -654,14 +654,25 @@ void TideArms::forceReleaseRightArm()
 // ---------------------------------------------------------------- steering
 
 namespace {
-// The steering's top speed, also for the pull onto a target.
+// The steering's top speed on each axis, also for the pull onto a target.
+const NxVec3 SteeringTop(11.5f, 20.5f, 11.5f);
+
 void capSteering(NxVec3& v)
 {
-    v.x = core::clamp(v.x, -11.5f, 11.5f);
-    v.y = core::clamp(v.y, -20.5f, 20.5f);
-    v.z = core::clamp(v.z, -11.5f, 11.5f);
+    v.x = core::clamp(v.x, -SteeringTop.x, SteeringTop.x);
+    v.y = core::clamp(v.y, -SteeringTop.y, SteeringTop.y);
+    v.z = core::clamp(v.z, -SteeringTop.z, SteeringTop.z);
 }
 } // namespace
+
+NxVec3 TideArms::limitPull(const NxVec3& pull, const NxVec3& moving)
+{
+    auto axis = [](float p, float base, float top) {
+        return p > 0.f ? std::min(p, std::max(0.f, top - base)) : std::max(p, std::min(0.f, -top - base));
+    };
+    return NxVec3(axis(pull.x, moving.x, SteeringTop.x), axis(pull.y, moving.y, SteeringTop.y),
+                  axis(pull.z, moving.z, SteeringTop.z));
+}
 
 void TideArms::handlePlayerInput(float dt)
 {
@@ -704,6 +715,7 @@ void TideArms::handlePlayerInput(float dt)
                 was = kept.second;
         resumed = velocity.dot(was) > 0.7f * velocity.magnitude() * was.magnitude();
     }
+    const NxVec3 steering = velocity;
     if (m_searchTargets)
         interpretPlayerInput(displacement, velocity, dt);
     const bool pulled = m_searchTargets && m_grabRequested && m_target;
@@ -723,11 +735,14 @@ void TideArms::handlePlayerInput(float dt)
     if (pulled) {
         // The pull adds up frame by frame: unchecked, a glow two units off sent
         // the hand at thirty units a second into the stairs behind the slipper,
-        // and the arm tore apart. It carries the hand no faster than steering.
+        // and the arm tore apart. It carries the hand no faster than steering;
+        // only the pull is held back, and it never brakes a hand that is
+        // already faster.
         const NxVec3 now = tip->getLinearVelocity();
-        NxVec3 after = now + velocity;
-        capSteering(after);
-        velocity = after - now;
+        NxVec3 steered = steering;
+        if (velocity.y == 0.f)
+            steered.y = 0.f; // the height is kept
+        velocity = steered + limitPull(velocity - steered, now + steered);
     }
     tip->addForce(velocity, NX_SMOOTH_VELOCITY_CHANGE, true);
     // The player's own lift, not the tilt of the steering frame.
