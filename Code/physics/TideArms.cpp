@@ -654,14 +654,25 @@ void TideArms::forceReleaseRightArm()
 // ---------------------------------------------------------------- steering
 
 namespace {
-// The steering's top speed, also for the pull onto a target.
+// The steering's top speed on each axis, also for the pull onto a target.
+const NxVec3 SteeringTop(11.5f, 20.5f, 11.5f);
+
 void capSteering(NxVec3& v)
 {
-    v.x = core::clamp(v.x, -11.5f, 11.5f);
-    v.y = core::clamp(v.y, -20.5f, 20.5f);
-    v.z = core::clamp(v.z, -11.5f, 11.5f);
+    v.x = core::clamp(v.x, -SteeringTop.x, SteeringTop.x);
+    v.y = core::clamp(v.y, -SteeringTop.y, SteeringTop.y);
+    v.z = core::clamp(v.z, -SteeringTop.z, SteeringTop.z);
 }
 } // namespace
+
+NxVec3 TideArms::limitPull(const NxVec3& pull, const NxVec3& moving)
+{
+    auto axis = [](float p, float base, float top) {
+        return p > 0.f ? std::min(p, std::max(0.f, top - base)) : std::max(p, std::min(0.f, -top - base));
+    };
+    return NxVec3(axis(pull.x, moving.x, SteeringTop.x), axis(pull.y, moving.y, SteeringTop.y),
+                  axis(pull.z, moving.z, SteeringTop.z));
+}
 
 void TideArms::handlePlayerInput(float dt)
 {
@@ -704,6 +715,7 @@ void TideArms::handlePlayerInput(float dt)
                 was = kept.second;
         resumed = velocity.dot(was) > 0.7f * velocity.magnitude() * was.magnitude();
     }
+    const NxVec3 steering = velocity;
     if (m_searchTargets)
         interpretPlayerInput(displacement, velocity, dt);
     const bool pulled = m_searchTargets && m_grabRequested && m_target;
@@ -723,11 +735,14 @@ void TideArms::handlePlayerInput(float dt)
     if (pulled) {
         // The pull adds up frame by frame: unchecked, a glow two units off sent
         // the hand at thirty units a second into the stairs behind the slipper,
-        // and the arm tore apart. It carries the hand no faster than steering.
+        // and the arm tore apart. It carries the hand no faster than steering;
+        // only the pull is held back, and it never brakes a hand that is
+        // already faster.
         const NxVec3 now = tip->getLinearVelocity();
-        NxVec3 after = now + velocity;
-        capSteering(after);
-        velocity = after - now;
+        NxVec3 steered = steering;
+        if (velocity.y == 0.f)
+            steered.y = 0.f; // the height is kept
+        velocity = steered + limitPull(velocity - steered, now + steered);
     }
     tip->addForce(velocity, NX_SMOOTH_VELOCITY_CHANGE, true);
     // The player's own lift, not the tilt of the steering frame.
@@ -950,9 +965,13 @@ void TideArms::interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float
     float bestScore = 0.f;
     PhysicsObject* target = nullptr;
     FindTarget(candidates, first, bestScore, target);
-    // Once touched, the target stays until the grab's attempts have taken it.
-    if (m_target && m_touchedActor && m_touchedActor == m_target->m_actor)
-        target = m_target;
+    // What glowed when the button went down stays the target while it is held:
+    // the hand pulled to a plate passed the glass beside it, the glow jumped
+    // and the button took the glass.
+    if (m_target && m_grabRequested && m_target->m_isInRange)
+        for (scene::ISceneNode* node : candidates)
+            if (node == m_target)
+                target = m_target;
     // With every candidate cut off by something static (the hand dipping below
     // the shelf a glass stands on), the target stays, but only while it is
     // still beside the hand and within reach: glowing anywhere else, it would
@@ -1020,6 +1039,16 @@ NxVec3 TideArms::ApplyForceTowardsTarget(PhysicsObject* target, NxVec3&, NxVec3&
 {
     const NxVec3 t = positionOf(m_tipActor);
     NxVec3 v = ToNxVec3(target->getAbsolutePosition()) - t;
+    // A flat thing (in a dish, on a plate) is come at over it first and then
+    // down to: pulled straight at its middle from above and afar, the hand fell
+    // flat on the table in front of the fruit bowl and never reached the
+    // bananas in it.
+    const core::aabbox3df box = target->getTransformedBoundingBox();
+    const float across = 0.5f * std::max(box.MaxEdge.X - box.MinEdge.X, box.MaxEdge.Z - box.MinEdge.Z);
+    const bool flat = box.MaxEdge.Y - box.MinEdge.Y < 2.f * across;
+    if (flat && t.y > 0.5f * (box.MaxEdge.Y + target->getAbsolutePosition().Y) &&
+        std::sqrt(v.x * v.x + v.z * v.z) > across + 0.5f * m_segmentLength)
+        v.y = 0.f;
     NxVec3 dir = v;
     const float way = dir.normalize();
     float s = 0.2f;

@@ -103,6 +103,10 @@ public:
     // Takes out of the tip's drive, and out of its motion, what would carry it
     // past the arm's reach.
     void keepTipWithinReach(NxVec3& velocity);
+    // The pull onto the target on each axis, limited so that it carries a hand
+    // moving at `moving` no faster than the steering's top speed on its own
+    // way, and never turned against its sign.
+    static NxVec3 limitPull(const NxVec3& pull, const NxVec3& moving);
     void carryHandWeight();
     void keepMotionAtStop();
     // True when a shape of the kind lies on the segment from `from` to `to`.

@@ -223,6 +223,12 @@ protected:
             if (attempt > 0)
                 raiseHand(60, 3, target->getAbsolutePosition().Y + 0.3f);
             bringHandOver(target, 1.2f, limit);
+            // The button goes down once it glows: held, it takes what glows then.
+            for (int i = 0; arms && i < 60 && !target->m_isInRange; ++i) {
+                moveMouse(i % 2 ? 1 : -1, 0);
+                play();
+            }
+            moveMouse(0, 0);
             leftButton(true);
             play();
             // Held, the mouse lifts or lowers the hand to the object's height; near

@@ -497,6 +497,34 @@ TEST_F(GrabTest, ThePullOntoTheTargetIsNoStrongerThanTheWayToIt)
     }
 }
 
+// The pull onto the target is held back to the steering's top speed, on its
+// own and axis by axis: capping the hand's whole motion braked a hand that was
+// already faster (thrown by the body, say) and pulled it backward.
+TEST(PullLimit, CarriesTheHandNoFasterThanSteeringAndNeverBrakesIt)
+{
+    const struct {
+        float pull, moving, top, expected;
+    } rows[] = {
+        {5.f, 0.f, 11.5f, 5.f},     // well below the top: the whole pull
+        {5.f, 10.f, 11.5f, 1.5f},   // up to the top
+        {5.f, 15.f, 11.5f, 0.f},    // already faster: no pull, and no brake
+        {-5.f, 15.f, 11.5f, -5.f},  // against the motion: the whole pull
+        {-5.f, -10.f, 11.5f, -1.5f},
+        {-5.f, -15.f, 11.5f, 0.f},
+        {30.f, 0.f, 20.5f, 20.5f},  // up and down go faster
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "pull " << r.pull << " moving " << r.moving);
+        const bool vertical = r.top > 12.f;
+        const NxVec3 pull = vertical ? NxVec3(0, r.pull, 0) : NxVec3(r.pull, 0, r.pull);
+        const NxVec3 moving = vertical ? NxVec3(0, r.moving, 0) : NxVec3(r.moving, 0, r.moving);
+        const NxVec3 limited = TideArms::limitPull(pull, moving);
+        EXPECT_FLOAT_EQ(vertical ? limited.y : limited.x, r.expected);
+        if (!vertical)
+            EXPECT_FLOAT_EQ(limited.z, r.expected) << "each axis on its own";
+    }
+}
+
 TEST_F(GrabTest, GrabMakesJointsAndReleaseRemovesThem)
 {
     holdGrab(true);
