@@ -168,12 +168,7 @@ void PhysicsManager::UpdatePhysX()
         return;
     }
     UpdateTime();
-    stepBlocking(delta);
-}
-
-void PhysicsManager::stepBlocking(float seconds)
-{
-    m_pScene->simulate(seconds);
+    m_pScene->simulate(delta);
     m_pScene->flushStream();
     while (!m_pScene->fetchResults(NX_RIGID_BODY_FINISHED, false)) {
         if (game.getDevice())
@@ -184,14 +179,10 @@ void PhysicsManager::stepBlocking(float seconds)
 
 void PhysicsManager::StepAfterLoad()
 {
-    if (!m_bEnabled || !m_pScene || !m_pScene->isAlive())
-        return;
-    stepBlocking(StepSeconds);
-    // The next frame measures from here, not from before the load either.
+    // However long the load took on the wall clock, its step measures from here:
+    // a slow and a fast load leave every body alike.
     cur_time = last_time = realTimeMs();
-    delta = 0.f;
-    m_fTimeSinceLastCallToSimulate = 0.f;
-    m_bCompletedLastFrame = true;
+    UpdatePhysX();
 }
 
 void PhysicsManager::FastPhysics()

@@ -76,8 +76,7 @@ public:
     // One physics step, synchronous or asynchronous as "DisableFastPhysics" says.
     virtual void UpdatePhysX();
     void FastPhysics();
-    // The step that ends a level load: one sixtieth of a second, whatever the load
-    // took on the wall clock, and the clock starts afresh after it.
+    // The step that ends a level load, on a fresh clock.
     void StepAfterLoad();
     // The actor stays in the scene until the release pass after the next fetch.
     void QueueActorforRemoval(NxActor* actor);
@@ -120,8 +119,6 @@ protected:
 
 private:
     void releaseQueued();
-    // simulate, wait for the results, release what is queued.
-    void stepBlocking(float seconds);
     NxMaterialIndex newMaterial(float restitution, float friction);
     NxActor* createBody(NxActorDesc& desc, NxBodyDesc& body, float mass, bool isStatic, bool isKinematic);
     // One shape with a new material, at (0, 20, 0).
