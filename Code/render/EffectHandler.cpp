@@ -9,6 +9,7 @@
 #include "shell/Game.h"
 #include "shell/engine/DrawOwner.h"
 #include "shell/engine/SceneAnimation.h"
+#include "shell/video/CVideoMaster.h"
 
 using namespace irr;
 
@@ -137,7 +138,7 @@ void EffectHandler::drawScene()
 
 bool EffectHandler::StillRoomKey::operator==(const StillRoomKey& o) const
 {
-    return animationPasses == o.animationPasses && camera == o.camera && cameraPosition == o.cameraPosition &&
+    return animationPasses == o.animationPasses && videoFrames == o.videoFrames && camera == o.camera && cameraPosition == o.cameraPosition &&
            cameraTarget == o.cameraTarget && projection == o.projection && screen == o.screen &&
            levelInfo == o.levelInfo && lights == o.lights && nodes == o.nodes && rootChildren == o.rootChildren &&
            mapResolution == o.mapResolution && lightView == o.lightView && shadowsDisabled == o.shadowsDisabled;
@@ -147,6 +148,8 @@ EffectHandler::StillRoomKey EffectHandler::stillRoomKey(scene::ICameraSceneNode*
 {
     StillRoomKey key;
     key.animationPasses = animationPassCount();
+    // A clip keeps playing on real time behind a screen (a television in the room).
+    key.videoFrames = game.m_videoMaster ? game.m_videoMaster->m_framesCopied : 0;
     key.camera = camera;
     key.cameraPosition = camera->getAbsolutePosition();
     key.cameraTarget = camera->getTarget();

@@ -94,7 +94,7 @@ protected:
 private:
     // What the room's look depends on while the world stands still.
     struct StillRoomKey {
-        irr::u32 animationPasses = 0;
+        irr::u32 animationPasses = 0, videoFrames = 0;
         irr::scene::ICameraSceneNode* camera = nullptr;
         irr::core::vector3df cameraPosition, cameraTarget;
         irr::core::matrix4 projection;

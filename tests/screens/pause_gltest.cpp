@@ -108,7 +108,7 @@ TEST_F(NotebookPlay, TheFrozenRoomIsDrawnOnceAndLooksAsBefore)
     EXPECT_GT(differingPixels(reused, std::vector<unsigned char>(reused.size(), 0), 6), total / 4)
         << "the window shows the room and the notebook";
 
-    // What the room shows changes: the shadows go off, the camera moves.
+    // What the room shows changes: the shadows go off, the camera moves, a clip plays on.
     effects.m_reuseStillRoom = true;
     frame();
     const u32 again = effects.m_roomDraws;
@@ -123,6 +123,10 @@ TEST_F(NotebookPlay, TheFrozenRoomIsDrawnOnceAndLooksAsBefore)
     camera->updateAbsolutePosition();
     frames(2);
     EXPECT_EQ(effects.m_roomDraws, again + 3);
+    // A clip in the room shows its next frame.
+    ++game.m_videoMaster->m_framesCopied;
+    frames(2);
+    EXPECT_EQ(effects.m_roomDraws, again + 4);
 
     // Back in play the room is drawn every frame.
     tapKey(KEY_ESCAPE);

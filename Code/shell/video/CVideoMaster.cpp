@@ -227,6 +227,7 @@ void CVideoMaster::update()
 
 void CVideoMaster::copyFrame(SIrrVideoClip& record, TheoraVideoFrame& frame)
 {
+    ++m_framesCopied;
     video::IImage* image = record.image;
     const core::dimension2du picture = image->getDimension();
     // Rows may be padded in the image or the texture: copy row by row.

@@ -83,6 +83,8 @@ public:
 
     // Milliseconds of real time; the device timer's unless a test sets another clock.
     std::function<irr::u32()> m_clock;
+    // Frames put into clip textures so far: a clip on a box in the room changes its look.
+    irr::u32 m_framesCopied = 0;
 
 protected:
     CVideoMaster() = default; // for stand-ins in tests
