@@ -177,14 +177,6 @@ void PhysicsManager::UpdatePhysX()
     releaseQueued();
 }
 
-void PhysicsManager::StepAfterLoad()
-{
-    // However long the load took on the wall clock, its step measures from here:
-    // a slow and a fast load leave every body alike.
-    cur_time = last_time = realTimeMs();
-    UpdatePhysX();
-}
-
 void PhysicsManager::FastPhysics()
 {
     UpdateTime();

@@ -76,8 +76,6 @@ public:
     // One physics step, synchronous or asynchronous as "DisableFastPhysics" says.
     virtual void UpdatePhysX();
     void FastPhysics();
-    // The step that ends a level load, on a fresh clock.
-    void StepAfterLoad();
     // The actor stays in the scene until the release pass after the next fetch.
     void QueueActorforRemoval(NxActor* actor);
     void UpdateTime();
