@@ -220,7 +220,7 @@ int LevelManager::loadLevel(const core::stringc& level)
     if (m_levelInfo)
         createShadowLight(m_levelInfo->m_shadowLightPosition, m_levelInfo->m_shadowLightTarget);
     if (game.m_physicsManager)
-        game.m_physicsManager->UpdatePhysX();
+        game.m_physicsManager->StepAfterLoad();
     game.drawUnseenFrame();
     return 0;
 }

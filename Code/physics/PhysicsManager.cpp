@@ -153,6 +153,19 @@ void PhysicsManager::UpdateTime()
     // Unsigned difference: right across a wrap of the millisecond counter.
     delta = float(u32(cur_time - last_time)) / 1000.f;
     last_time = cur_time;
+    if (m_loadStep) {
+        delta = LoadStepSeconds;
+        m_loadStep = false;
+    }
+}
+
+void PhysicsManager::StepAfterLoad()
+{
+    // A room settles by the same steps however long its load took on the wall
+    // clock; the next frame measures from here.
+    m_loadStep = true;
+    UpdatePhysX();
+    m_loadStep = false;
 }
 
 void PhysicsManager::UpdatePhysX()

@@ -59,6 +59,7 @@ public:
     NxScene* m_pScene;
     // False only while an asynchronous step runs.
     bool m_bResultsFetched;
+    bool m_loadStep = false; // the next measured step is the load's
     CollisionReport* m_pCollisionReport;
     std::vector<NxActor*> m_actorsToRelease;
     std::vector<NxJoint*> m_jointsToRelease;
@@ -75,6 +76,8 @@ public:
     void ClearScene();
     // One physics step, synchronous or asynchronous as "DisableFastPhysics" says.
     virtual void UpdatePhysX();
+    // The step that ends a level load: the same whatever the load took.
+    void StepAfterLoad();
     void FastPhysics();
     // The actor stays in the scene until the release pass after the next fetch.
     void QueueActorforRemoval(NxActor* actor);
@@ -110,6 +113,9 @@ public:
 
     // The step clock's source in milliseconds; tests set their own.
     static irr::u32 (*s_realTime)();
+    // The time the step that ends a level load covers: more than the most a frame
+    // catches up (8 sub-steps), so it runs exactly those and carries nothing over.
+    static constexpr float LoadStepSeconds = 0.25f;
 
 protected:
     // For stand-ins: no SDK, no scene, nothing stepped.

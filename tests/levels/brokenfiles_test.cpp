@@ -200,11 +200,9 @@ std::vector<char> bodyStates()
 inline u32 s_loadClockMs = 1000;
 u32 loadClock() { return s_loadClockMs; }
 
-// However long loading took, the room should be alike after its load and the
-// first frame after it, with either way of stepping. Not yet so: the load's last
-// step covers the time since the scene was made, and the plays are tuned on it
-// (a fresh clock there fails five of them, a fixed sixtieth seven).
-TEST_F(BrokenFiles, DISABLED_ASlowAndAFastLoadOfARoomLeaveEveryBodyAlike)
+// However long loading took, the room is alike after its load and the first
+// frame after it, with either way of stepping.
+TEST_F(BrokenFiles, ASlowAndAFastLoadOfARoomLeaveEveryBodyAlike)
 {
     PhysicsManager::s_realTime = &loadClock;
     for (bool blocking : {true, false}) {
