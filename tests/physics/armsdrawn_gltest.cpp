@@ -10,6 +10,8 @@
 #include "physics/PhysicsManager.h"
 #include "physics/TideArms.h"
 #include "physics/TideBody.h"
+#include "physics/TideLegs.h"
+#include "physics/SoftBodyNode.h"
 #include "screens/ScreenManager.h"
 #include "shell/Game.h"
 #include "triggers/TriggerObject.h"
@@ -32,9 +34,15 @@ using play::shortOf;
 
 // The pixels around points of the world that the arms' meshes draw: those that
 // change when the arm meshes in use are hidden, seen from a camera beside the body.
+// The torso and legs are knitted in the arms' own teal, so they are left out of
+// both pictures: a hand hanging in front of a leg would change no pixel.
 class DrawnArms {
 public:
-    DrawnArms(play::Driver& driver, TideArms* arms) : d(driver), m_arms(arms) {}
+    DrawnArms(play::Driver& driver, TideArms* arms, TideLegs* legs)
+        : d(driver), m_arms(arms), m_rest{arms->m_owner->m_torsoMesh, arms->m_owner->m_torsoDepthMesh,
+                                           legs->m_rightSoftLeg, legs->m_leftSoftLeg}
+    {
+    }
 
     // Looks at the body from the front, a little to its right and above.
     void lookAtBody(const vector3df& torso) { look(torso + vector3df(3.f, 2.5f, 5.5f), torso + vector3df(0.f, 0.5f, 1.f)); }
@@ -52,6 +60,12 @@ public:
     };
     std::vector<Near> around(const std::vector<vector3df>& points, int radius = 7)
     {
+        std::vector<scene::ISceneNode*> shownRest;
+        for (scene::ISceneNode* node : m_rest)
+            if (node && node->isVisible()) {
+                node->setVisible(false);
+                shownRest.push_back(node);
+            }
         // Drawing brings the camera's matrices up to date for the projection.
         d.redraw();
         std::vector<core::position2di> at(points.size());
@@ -64,6 +78,8 @@ public:
         std::vector<std::vector<play::Rgb>> hidden = patches(at, radius);
         for (scene::IAnimatedMeshSceneNode* mesh : meshes())
             mesh->setVisible(true);
+        for (scene::ISceneNode* node : shownRest)
+            node->setVisible(true);
         d.redraw();
         std::vector<Near> out(points.size());
         for (size_t i = 0; i < points.size(); ++i)
@@ -100,6 +116,7 @@ private:
 
     play::Driver& d;
     TideArms* m_arms;
+    std::vector<scene::ISceneNode*> m_rest;
 };
 
 std::vector<vector3df> segmentsOf(const std::vector<NxActor*>& chain, std::initializer_list<int> indices)
@@ -123,7 +140,7 @@ TEST(ArmsDrawn, TheArmMeshesAreDrawnAlongTheirCapsulesAndTheHeldCrateAtTheHand)
     d.step(60);
     TideArms* arms = m.arms();
     ASSERT_TRUE(arms && arms->isBuilt());
-    DrawnArms drawn(d, arms);
+    DrawnArms drawn(d, arms, m.legs());
 
     struct Mode {
         const char* name;
