@@ -164,8 +164,13 @@ void applyJointSprings(NxJointData* d, btScalar dt);
 // impulses they needed in the last one, so the load builds up across steps.
 class NxKitSolver : public btSequentialImpulseConstraintSolver {
 public:
-    void hold(const btTypedConstraint* c) { m_held[c]; }
-    void forget(const btTypedConstraint* c) { m_held.erase(c); }
+    // Held joints are keyed by a serial given here, never by address.
+    void hold(btTypedConstraint* c)
+    {
+        c->setUserConstraintId(++m_lastSerial);
+        m_held[c->getUserConstraintId()];
+    }
+    void forget(const btTypedConstraint* c) { m_held.erase(c->getUserConstraintId()); }
 
 protected:
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
@@ -180,8 +185,9 @@ protected:
 
 private:
     // Per held joint: the impulse of each of its solver rows in the last sub-step.
-    std::unordered_map<const btTypedConstraint*, std::vector<btScalar>> m_held;
+    std::unordered_map<int, std::vector<btScalar>> m_held;
     std::vector<int> m_heldRows;
+    int m_lastSerial = 0;
 };
 
 struct NxSoftBodyData {

@@ -299,7 +299,7 @@ btScalar NxKitSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, i
         return result;
     btConstraintArray& rows = m_tmpSolverNonContactConstraintPool;
     forEachJointRows(rows, [&](int begin, int end, const btTypedConstraint* c) {
-        auto it = m_held.find(c);
+        auto it = m_held.find(c->getUserConstraintId());
         // A limit that came or went changes the rows: start that joint afresh.
         if (it == m_held.end() || int(it->second.size()) != end - begin)
             return;
@@ -332,7 +332,7 @@ btScalar NxKitSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodi
         // Only the rows that tie the anchors together (the first three of a ball
         // joint or a hinge): the limits keep the solver's usual treatment.
         forEachJointRows(pool, [&](int begin, int end, const btTypedConstraint* c) {
-            if (m_held.count(c))
+            if (m_held.count(c->getUserConstraintId()))
                 for (int k = begin; k < std::min(end, begin + 3); ++k)
                     m_heldRows.push_back(k);
         });
@@ -352,7 +352,7 @@ btScalar NxKitSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, 
 {
     if (!m_held.empty())
         forEachJointRows(m_tmpSolverNonContactConstraintPool, [&](int begin, int end, const btTypedConstraint* c) {
-            auto it = m_held.find(c);
+            auto it = m_held.find(c->getUserConstraintId());
             if (it == m_held.end())
                 return;
             it->second.resize(size_t(end - begin));
