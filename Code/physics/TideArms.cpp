@@ -1021,7 +1021,7 @@ void TideArms::FindTarget(core::list<scene::ISceneNode*>& list, bool& first, flo
         if (!object)
             continue;
         const NxVec3 at = ToNxVec3(object->getAbsolutePosition());
-        if (rayCastTipToTarget(tip, at, NX_STATIC_SHAPES) || !withinReach(object))
+        if (rayCastTipToTarget(tip, at, NX_STATIC_SHAPES))
             continue;
         if (first) {
             bestScore = object->m_targetScore;

@@ -422,18 +422,6 @@ TEST_F(GrabTest, ATargetTheHandCanNoLongerTakeStopsGlowingAndIsNoLongerTheTarget
     } cases[] = {
         {"moved out of the hand's box", false,
          [&] { moveObject(object, arms->getRightArmTipPosition() + NxVec3(0, 0, 12)); }},
-        {"past the arm's reach, just beyond the stretched-out hand", true,
-         [&] {
-             moveMouse(0, 30);
-             step(60);
-             moveMouse(0, 0);
-             step(30);
-             const NxVec3 shoulder = arms->getRightArmSegmentPosition(0);
-             NxVec3 out = arms->getRightArmTipPosition() - shoulder;
-             out.normalize();
-             // Its box reaches a unit out from its middle.
-             moveObject(object, shoulder + out * (arms->m_reach + 1.3f));
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
