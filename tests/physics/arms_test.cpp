@@ -8,6 +8,7 @@
 #include "triggers/GuidanceTrigger.h"
 
 #include <cmath>
+#include <string>
 #include <algorithm>
 #include <functional>
 
@@ -276,6 +277,32 @@ TEST_F(ArmsTest, AHandPushedPastTheArmsReachStaysOnTheArm)
     EXPECT_LT(widest, 4.f * arms->m_segmentLength) << "the arm's segments stay together";
     EXPECT_LT(farthest, arms->m_reach * 1.15f) << "the hand stays within the arm's reach, stretched a little at most";
     EXPECT_GT(farthest, arms->m_reach * 0.8f) << "and gets near its end";
+}
+
+// The right button held and the mouse going up slowly, a few pixels a step as
+// a player lifts: driven at its end only, the arm folded up under the shoulder
+// and the hand stalled at the body's middle.
+TEST_F(ArmsTest, ASlowLiftRaisesTheHandAboveTheShoulder)
+{
+    for (const int pixels : {3, 5}) {
+        SCOPED_TRACE(std::to_string(pixels) + " pixels a step");
+        TearDown();
+        SetUp();
+        TideArms* arms = spawnArms();
+        ASSERT_NE(arms, nullptr);
+        step(30);
+        enterArmsMode(arms);
+        step(30);
+        const float shoulder = arms->getRightArmStartPosition().y;
+        input->keys->m_rightButton = MouseKeyboardManager::STATE_HELD;
+        moveMouse(0, pixels);
+        float highest = -1e9f;
+        for (int i = 0; i < 240; ++i) {
+            step();
+            highest = std::max(highest, arms->getRightArmTipPosition().y);
+        }
+        EXPECT_GT(highest, shoulder + 0.5f * arms->m_reach);
+    }
 }
 
 TEST_F(ArmsTest, VelocityIsClampedPerComponent)
