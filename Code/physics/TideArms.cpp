@@ -850,7 +850,8 @@ void TideArms::adjustTipMovementRightArm(NxVec3& velocity, NxVec3& tipStart, NxA
 void TideArms::keepTipWithinReach(NxVec3& velocity)
 {
     // A drive past the reach would pull the chain apart: the joints cannot hold
-    // a light arm against a hand that keeps gathering speed.
+    // a light arm against a hand that keeps gathering speed (driven on, the
+    // hand ended tens of units from the shoulder, its segments metres apart).
     NxVec3 out = m_tipActor->getGlobalPosition() - positionOf(m_rightSegments[0]);
     const float distance = out.magnitude();
     if (m_reach <= 0.f || distance < TipReach * m_reach)
@@ -871,7 +872,8 @@ void TideArms::carryHandWeight()
     // Only the tip is driven, yet the hand's other heavy segments and a held
     // object weigh some six times as much: a steady lift spent itself holding
     // them up and stalled at the body's middle with a held thing (at the
-    // shoulder empty). While the player lifts, they weigh nothing.
+    // shoulder empty), and a slow lift that stops and goes left a ball taken
+    // from the floor on it. While the player lifts, they weigh nothing.
     NxScene* scene = currentScene();
     if (!scene)
         return;
@@ -1021,7 +1023,7 @@ void TideArms::FindTarget(core::list<scene::ISceneNode*>& list, bool& first, flo
         if (!object)
             continue;
         const NxVec3 at = ToNxVec3(object->getAbsolutePosition());
-        if (rayCastTipToTarget(tip, at, NX_STATIC_SHAPES) || !withinReach(object))
+        if (rayCastTipToTarget(tip, at, NX_STATIC_SHAPES))
             continue;
         if (first) {
             bestScore = object->m_targetScore;

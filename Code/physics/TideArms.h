@@ -114,8 +114,7 @@ public:
     // How far from the right arm's first segment the line to the object's
     // middle enters the object's box (0 from inside it).
     float distanceFromShoulder(PhysicsObject* object) const;
-    // True when the hand, stretched out, can touch the object: only such an
-    // object is targeted, glows and is pulled toward.
+    // True when the hand, stretched out, can touch the object.
     bool withinReach(PhysicsObject* object) const;
     // How far from the shoulder the hand touches what it comes for.
     float tipReach() const;

@@ -110,8 +110,8 @@ TEST_F(Reach, EveryGoalOfEveryLevelIsWithinTheArmsReach)
         const NxVec3 shoulder = reachcheck::anchorOf(arms->m_rightJoints[0]);
         float ground = 0.f;
         ASSERT_TRUE(reachcheck::groundBelow(scene, shoulder, ground));
-        // As far as the hand's target search takes things: the chain's own
-        // length let through goals the button could never take.
+        // As far as the steering lets the hand go: the chain's own length let
+        // through goals the button could never take.
         reachcheck::Reach reach{arms->tipReach(), shoulder.y - ground};
         ASSERT_GT(reach.length, 0.f);
         ASSERT_GT(reach.shoulderHeight, 0.f);

@@ -8,6 +8,7 @@
 #include "triggers/GuidanceTrigger.h"
 
 #include <cmath>
+#include <string>
 #include <algorithm>
 #include <functional>
 
@@ -278,6 +279,32 @@ TEST_F(ArmsTest, AHandPushedPastTheArmsReachStaysOnTheArm)
     EXPECT_GT(farthest, arms->m_reach * 0.8f) << "and gets near its end";
 }
 
+// The right button held and the mouse going up slowly, a few pixels a step as
+// a player lifts: driven at its end only, the arm folded up under the shoulder
+// and the hand stalled at the body's middle.
+TEST_F(ArmsTest, ASlowLiftRaisesTheHandAboveTheShoulder)
+{
+    for (const int pixels : {3, 5}) {
+        SCOPED_TRACE(std::to_string(pixels) + " pixels a step");
+        TearDown();
+        SetUp();
+        TideArms* arms = spawnArms();
+        ASSERT_NE(arms, nullptr);
+        step(30);
+        enterArmsMode(arms);
+        step(30);
+        const float shoulder = arms->getRightArmStartPosition().y;
+        input->keys->m_rightButton = MouseKeyboardManager::STATE_HELD;
+        moveMouse(0, pixels);
+        float highest = -1e9f;
+        for (int i = 0; i < 240; ++i) {
+            step();
+            highest = std::max(highest, arms->getRightArmTipPosition().y);
+        }
+        EXPECT_GT(highest, shoulder + 0.5f * arms->m_reach);
+    }
+}
+
 TEST_F(ArmsTest, VelocityIsClampedPerComponent)
 {
     TideArms* arms = spawnArms();
@@ -422,18 +449,6 @@ TEST_F(GrabTest, ATargetTheHandCanNoLongerTakeStopsGlowingAndIsNoLongerTheTarget
     } cases[] = {
         {"moved out of the hand's box", false,
          [&] { moveObject(object, arms->getRightArmTipPosition() + NxVec3(0, 0, 12)); }},
-        {"past the arm's reach, just beyond the stretched-out hand", true,
-         [&] {
-             moveMouse(0, 30);
-             step(60);
-             moveMouse(0, 0);
-             step(30);
-             const NxVec3 shoulder = arms->getRightArmSegmentPosition(0);
-             NxVec3 out = arms->getRightArmTipPosition() - shoulder;
-             out.normalize();
-             // Its box reaches a unit out from its middle.
-             moveObject(object, shoulder + out * (arms->m_reach + 1.3f));
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

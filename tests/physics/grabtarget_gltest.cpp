@@ -11,6 +11,7 @@
 #include "triggers/GuidanceTrigger.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST(GrabTarget, TheHandLeavesTheStackAndTakesTheLoneCrateUnderIt)
     EXPECT_EQ(m.heldObject(), crate);
 }
 
-TEST(GrabTarget, ACrateBeyondTheArmsEndDoesNotGlowAndOneThatGlowsIsTaken)
+TEST(GrabTarget, ACrateBesideTheStretchedOutHandGlowsAndIsTakenFromCloser)
 {
     play::TutorialRoute route;
     // Where a player stood: the hand at the arm's end a little short of the
@@ -97,17 +98,19 @@ TEST(GrabTarget, ACrateBeyondTheArmsEndDoesNotGlowAndOneThatGlowsIsTaken)
     m.handTo(crate->getAbsolutePosition(), 0.3f, 200); // stops at the arm's end
     d.step(5);
     ASSERT_TRUE(listed(candidateNames(arms), route.crate)) << "the crate is beside the hand";
-    EXPECT_FALSE(crate->m_isInRange) << "but out of its reach: it does not glow";
+    EXPECT_TRUE(crate->m_isInRange) << "nothing static between: it glows, though the hand falls short of it";
+    // Holding the button pulls the hand on toward it, and the arm holds together.
     d.press(play::LEFT);
+    float farthest = 0.f;
     for (int i = 0; i < 60; ++i) {
         d.step();
-        ASSERT_FALSE(crate->m_isInRange) << "holding the button, step " << i;
+        farthest = std::max(farthest, arms->getRightArmTipPosition().distance(arms->getRightArmStartPosition()));
     }
-    EXPECT_FALSE(m.holding());
+    EXPECT_LT(farthest, 1.15f * arms->m_reach) << "the hand stays on the arm";
     d.release(play::LEFT);
     d.step();
 
-    // A step closer, the crate glows and the button takes it.
+    // A step closer, the button takes it.
     ASSERT_TRUE(m.enterFeetMode());
     ASSERT_TRUE(m.walkTo(crate->getAbsolutePosition(), stepCloserTo));
     ASSERT_TRUE(m.enterArmsMode());
