@@ -184,6 +184,24 @@ TEST_F(JointTest, JointCollisionFollowsItsFlags)
     scene()->setUserContactReport(pm->m_pCollisionReport);
 }
 
+TEST_F(JointTest, BodiesJoinedWhileTouchingStopTouching)
+{
+    // Two boxes side by side, face to face, at rest: the step finds their touch.
+    NxActor* a = pm->CreateBox(NxVec3(5, 0, 0), NxVec3(0.5f, 0.5f, 0.5f), 1.f);
+    NxActor* b = pm->CreateBox(NxVec3(6, 0, 0), NxVec3(0.5f, 0.5f, 0.5f), 1.f);
+    frame(17);
+    // Joined at the top of the faces, as the hand takes what it touches: the
+    // lower box turns into the other, as a joint without collision lets it.
+    // Bullet kept the touch as it was found and it held the box off.
+    ASSERT_NE(CreateGrabSphericalJoint(a, b, NxVec3(5.5f, 0.5f, 0), NxVec3(0, 1, 0)), nullptr);
+    b->setAngularVelocity(NxVec3(0, 0, -2));
+    for (int i = 0; i < 10; ++i)
+        frame(17);
+    const float turned = std::acos(std::clamp(b->getGlobalOrientationQuat().rot(NxVec3(0, 1, 0)).y, -1.f, 1.f)) * kDeg;
+    EXPECT_GT(turned, 10.f);
+    EXPECT_LT(b->getGlobalPosition().x, 6.f) << "its lower half went into the other box";
+}
+
 TEST_F(JointTest, ReleasingABodyTakesItsJointsAlong)
 {
     NxActor* other = pm->CreateBox(NxVec3(4, -0.5f, 0), NxVec3(0.5f, 0.5f, 0.5f), 1.f);

@@ -89,7 +89,10 @@ public:
         auto& self = static_cast<NxKitDispatcher&>(d);
         auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (!self.scene->objectsMayCollide(a, b)) {
+        // Two bodies joined without collision stop touching at once: Bullet
+        // leaves the pair's last points in place, unrefreshed, and the solver
+        // kept pushing them apart where they touched when they were joined.
+        if (!self.scene->objectsMayCollide(a, b) || !a->checkCollideWith(b) || !b->checkCollideWith(a)) {
             if (pair.m_algorithm) {
                 // Drop the pair's manifolds too, or their old points would keep acting.
                 pair.m_algorithm->~btCollisionAlgorithm();
