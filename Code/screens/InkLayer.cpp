@@ -115,8 +115,11 @@ InkLayer::~InkLayer() { release(); }
 
 void InkLayer::release()
 {
-    if (m_picture && m_driver)
-        m_driver->removeTexture(m_picture);
+    if (m_picture) {
+        if (m_driver)
+            m_driver->removeTexture(m_picture);
+        m_picture->drop();
+    }
     m_picture = nullptr;
     if (m_callback)
         m_callback->drop();
@@ -232,13 +235,20 @@ bool InkLayer::prepare()
             return false;
         }
     }
-    if (m_picture)
+    if (m_picture) {
         m_driver->removeTexture(m_picture);
+        m_picture->drop();
+        m_picture = nullptr;
+    }
     // Mip maps would be made again at every upload, and never read.
     const bool mipMaps = m_driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
     m_driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
     m_picture = m_driver->addTexture(screen, "#ink picture", video::ECF_A8R8G8B8);
     m_driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
+    // Held, so that a level change, which takes the textures nobody else holds,
+    // leaves it.
+    if (m_picture)
+        m_picture->grab();
     if (!m_picture || m_picture->getColorFormat() != video::ECF_A8R8G8B8 ||
         m_picture->getSize().Width < screen.Width || m_picture->getSize().Height < screen.Height) {
         release();
