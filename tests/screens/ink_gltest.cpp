@@ -97,6 +97,68 @@ TEST_F(InkPicture, LayerLooksLikeTheBlotsDrawnOneByOneAsTheyFade)
     EXPECT_EQ(0u, gameScreen->m_inkLayer->inkedTiles());
 }
 
+// The benchmark's crowd: a rise every ninth frame keeps about a hundred blots of
+// many ages on screen, most of them overlapping others. Compared on every frame
+// of a few fade steps, the picture between steps included.
+TEST_F(InkPicture, CrowdOfAHundredBlotsLooksLikeTheBlotsDrawnOneByOne)
+{
+    const std::vector<u8> clean = frame();
+    std::srand(2024);
+    int frames = 0;
+    auto play = [&](int n, bool draw) {
+        for (int i = 0; i < n; ++i) {
+            if (++frames % 9 == 0) {
+                if (body->m_suspicion.m_level > 60.f)
+                    body->m_suspicion.m_level = 30.f;
+                body->m_suspicion.increase(3.f);
+            }
+            step();
+            if (draw)
+                frame();
+        }
+    };
+    play(300, false);
+    ASSERT_GE(gameScreen->m_splatters.size(), 80u);
+    for (int f = 0; f < 8; ++f) {
+        SCOPED_TRACE(f);
+        play(1, false);
+        const std::vector<u8> layered = frame(), oneByOne = frameOneByOne();
+        EXPECT_GT(compare(clean, oneByOne).inked, 0.2);
+        const Difference d = compare(layered, oneByOne);
+        // Blots of many ages mix as if equally faded: close, not exact.
+        EXPECT_LT(d.mean, 13.0);
+        EXPECT_LE(d.p99, 80);
+    }
+    // Frames between fade steps lay the same picture over: it is not mixed again.
+    frame();
+    const size_t mixes = gameScreen->m_inkLayer->mixes();
+    const std::vector<u8> again = frame();
+    EXPECT_EQ(mixes, gameScreen->m_inkLayer->mixes());
+    EXPECT_EQ(0, compare(frame(), again).p99);
+}
+
+// Blots of one age pile up where they overlap just as when drawn one by one:
+// thirty from three batches at once, their fade clocks in step with the layer's,
+// compared as they fade.
+TEST_F(InkPicture, PileOfOneAgeLooksLikeTheBlotsDrawnOneByOne)
+{
+    std::srand(515);
+    body->m_suspicion.m_level = 95.f;
+    gameScreen->m_prevSuspicion = 95.f;
+    for (int batch = 0; batch < 3; ++batch)
+        gameScreen->determineSplatterCount();
+    gameScreen->m_inkFadeTimer = 0.f;
+    ASSERT_EQ(30u, gameScreen->m_splatters.size());
+    for (int stage = 0; stage < 6; ++stage) {
+        SCOPED_TRACE(stage);
+        const Difference d = compare(frame(), frameOneByOne());
+        // Up to ten blots deep, the blots drawn one by one round at every layer.
+        EXPECT_LT(d.mean, 1.0);
+        EXPECT_LE(d.p99, 14);
+        step(20);
+    }
+}
+
 TEST_F(InkPicture, InkComesBackAfterTheLayerEmptied)
 {
     const std::vector<u8> clean = frame();
