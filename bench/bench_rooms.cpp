@@ -11,7 +11,8 @@
 // 1.2, and on a quiet machine 55 fps or more everywhere. Run under a display
 // (scripts/bench uses Xvfb); an argument sets the frames per run (default 20),
 // "full" draws as before the savings: every caster into the shadow map, and the
-// room behind the notebook anew each frame.
+// room behind the notebook anew each frame; a screen's name ("living") measures
+// that one alone.
 #include "BenchUtil.h"
 #include "GameBench.h"
 #include "levels/LevelManager.h"
@@ -35,6 +36,9 @@ using namespace irr;
 
 namespace {
 std::uint64_t g_now = 0;
+// A screen's name given on the command line measures that screen alone.
+std::string g_only;
+bool wanted(const char* name) { return g_only.empty() || g_only == name; }
 std::uint64_t fakeClock() { return g_now; }
 
 ScreenManager& screens() { return *game.m_screenManager; }
@@ -160,6 +164,8 @@ int main(int argc, char** argv)
             full = true;
         else if (std::atoi(argv[i]) > 0)
             perRun = std::atoi(argv[i]);
+        else
+            g_only = argv[i];
     }
     // No config.xml: the game writes and uses its defaults (1024x768, shadows on, map 2048).
     const std::string dir = bench::privateWorkFolder();
@@ -178,7 +184,8 @@ int main(int argc, char** argv)
     screens().switchScreen(SCREEN_MAIN);
     framesUntil([] { return idle(SCREEN_MAIN); }, 600);
     loopFrame();
-    print("menu", measure(perRun, [] {}));
+    if (wanted("menu"))
+        print("menu", measure(perRun, [] {}));
 
     const struct {
         const char* name;
@@ -187,18 +194,22 @@ int main(int argc, char** argv)
                  {"living", "Content/Levels/L2LivingRoom.irr"}, {"kids", "Content/Levels/L3KidsMain.irr"},
                  {"dining", "Content/Levels/L4DiningGL.irr"},   {"hall", "Content/Levels/L4Finale.irr"}};
     for (const auto& room : rooms) {
+        const bool notebook = room.level == rooms[0].level && wanted("notebook");
+        if (!wanted(room.name) && !notebook)
+            continue;
         if (!enterRoom(room.level)) {
             std::printf("%-9s did not start (screen %d, player %d, fading in %d, transition content %d)\n",
                         room.name, int(screens().m_currentState), game.m_player != nullptr,
                         int(game.m_levelManager->m_fadingIn), int(game.m_levelManager->m_showingTransitionContent));
             continue;
         }
-        print(room.name, measure(perRun, [] {
-            if (screens().m_currentState != SCREEN_GAME)
-                screens().switchScreen(SCREEN_GAME);
-        }));
+        if (wanted(room.name))
+            print(room.name, measure(perRun, [] {
+                if (screens().m_currentState != SCREEN_GAME)
+                    screens().switchScreen(SCREEN_GAME);
+            }));
 
-        if (room.level == rooms[0].level) {
+        if (notebook) {
             // The notebook over the tutorial, and the same page over a still picture.
             screens().switchScreen(SCREEN_PAUSE);
             framesUntil([] { return idle(SCREEN_PAUSE); }, 300);
@@ -225,6 +236,10 @@ int main(int argc, char** argv)
     }
 
     // The credits over the dinner scene; they run out after their clip and are started again.
+    if (!wanted("credits")) {
+        bench::endGame(dir);
+        return 0;
+    }
     screens().switchScreen(SCREEN_CREDITS);
     framesUntil([] { return idle(SCREEN_CREDITS); }, 600);
     print("credits", measure(perRun, [] {

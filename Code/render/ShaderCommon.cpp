@@ -3,7 +3,9 @@
 #include "render/RenderSeams.h"
 #include "shell/engine/DrawOwner.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 using namespace irr;
 
@@ -86,4 +88,119 @@ s32 buildShaderFromFiles(IrrlichtDevice* device, const ShaderBuildRequest& r)
     return gpu->addHighLevelShaderMaterialFromFiles(vertexFile.c_str(), r.vertexEntry, r.vertexTarget,
                                                     pixelFile.c_str(), r.pixelEntry, r.pixelTarget,
                                                     r.callback, r.baseMaterial, r.userData);
+}
+
+namespace {
+core::stringc readText(io::IFileSystem* fs, const core::stringc& name)
+{
+    io::IReadFile* file = fs->createAndOpenFile(name);
+    if (!file)
+        return "";
+    std::string text(size_t(file->getSize()), '\0');
+    const s32 got = file->read(&text[0], u32(text.size()));
+    file->drop();
+    text.resize(got > 0 ? size_t(got) : 0);
+    return text.c_str();
+}
+
+// The define goes after a "#version" line, which must stay first.
+core::stringc withLightCount(const core::stringc& text, u32 lights)
+{
+    core::stringc define = "#define POINT_LIGHTS ";
+    define += lights;
+    define += "\n";
+    if (text.find("#version") != 0)
+        return define + text;
+    const s32 end = text.findFirst('\n');
+    if (end < 0)
+        return text + "\n" + define;
+    return text.subString(0, u32(end) + 1) + define + text.subString(u32(end) + 1, text.size());
+}
+
+// llvmpipe runs every branch of a program for every pixel, so four dark light
+// slots cost as much as four lamps: the rooms have none.
+class LightCountSwitch : public video::IMaterialRenderer {
+public:
+    LightCountSwitch(IrrlichtDevice* device, const ShaderBuildRequest& request, s32 full)
+        : m_device(device), m_request(request)
+    {
+        // Not grabbed: the device's driver owns this renderer, so the device outlives it.
+        std::fill(m_types, m_types + kSlots, kNotBuilt);
+        m_types[kSlots - 1] = full;
+        m_full = m_device->getVideoDriver()->getMaterialRenderer(u32(full));
+    }
+
+    void OnSetMaterial(const video::SMaterial& material, const video::SMaterial& lastMaterial, bool resetAllRenderstates,
+                       video::IMaterialRendererServices* services) override
+    {
+        video::IMaterialRenderer* chosen = forLights(m_device->getVideoDriver()->getDynamicLightCount());
+        // The same material type drawn by another program: the driver would not
+        // switch programs by itself.
+        const bool switched = m_active && m_active != chosen;
+        if (switched)
+            m_active->OnUnsetMaterial();
+        m_active = chosen;
+        chosen->OnSetMaterial(material, lastMaterial, resetAllRenderstates || switched, services);
+    }
+    bool OnRender(video::IMaterialRendererServices* services, video::E_VERTEX_TYPE vertexType) override
+    {
+        return m_active ? m_active->OnRender(services, vertexType) : true;
+    }
+    void OnUnsetMaterial() override
+    {
+        if (m_active)
+            m_active->OnUnsetMaterial();
+        m_active = nullptr;
+    }
+    bool isTransparent() const override { return m_full->isTransparent(); }
+    s32 getRenderCapability() const override { return m_full->getRenderCapability(); }
+
+    static const u32 kSlots = 5;
+
+private:
+    static const s32 kNotBuilt = -2;
+
+    video::IMaterialRenderer* forLights(u32 lights)
+    {
+        const u32 slot = std::min(lights, kSlots - 1);
+        if (m_types[slot] == kNotBuilt)
+            m_types[slot] = build(slot);
+        video::IMaterialRenderer* r =
+            m_types[slot] >= 0 ? m_device->getVideoDriver()->getMaterialRenderer(u32(m_types[slot])) : nullptr;
+        return r ? r : m_full;
+    }
+
+    s32 build(u32 lights)
+    {
+        io::IFileSystem* fs = m_device->getFileSystem();
+        const core::stringc vertex = readText(fs, m_request.baseName + ".vert");
+        const core::stringc pixel = readText(fs, m_request.baseName + ".frag");
+        video::IGPUProgrammingServices* gpu = m_device->getVideoDriver()->getGPUProgrammingServices();
+        if (vertex.empty() || pixel.empty() || !gpu)
+            return -1;
+        return gpu->addHighLevelShaderMaterial(vertex.c_str(), m_request.vertexEntry, m_request.vertexTarget,
+                                               withLightCount(pixel, lights).c_str(), m_request.pixelEntry,
+                                               m_request.pixelTarget, m_request.callback, m_request.baseMaterial,
+                                               m_request.userData);
+    }
+
+    IrrlichtDevice* m_device;
+    ShaderBuildRequest m_request;
+    s32 m_types[kSlots];
+    video::IMaterialRenderer* m_full = nullptr;
+    video::IMaterialRenderer* m_active = nullptr;
+};
+}
+
+s32 switchByLightCount(IrrlichtDevice* device, const ShaderBuildRequest& request, s32 full)
+{
+    if (full < 0 || !device || g_shaderBuildOverride)
+        return full;
+    video::IVideoDriver* driver = device->getVideoDriver();
+    if (!driver || !driver->getMaterialRenderer(u32(full)) || !driver->getGPUProgrammingServices())
+        return full;
+    auto* chooser = new LightCountSwitch(device, request, full);
+    const s32 type = driver->addMaterialRenderer(chooser);
+    chooser->drop();
+    return type >= 0 ? type : full;
 }

@@ -40,5 +40,13 @@ struct ShaderBuildRequest {
 // is missing (the engine would quietly build an empty program) or the build fails.
 irr::s32 buildShaderFromFiles(irr::IrrlichtDevice* device, const ShaderBuildRequest& request);
 
+// The material built from `full` (a Phong program of the request's files), drawn
+// instead by a program built for the frame's count of point lights: the file's
+// text with POINT_LIGHTS defined to that count. Each count's program is built
+// the first time it is drawn; one that fails leaves the full program in its
+// place. Returns the new material's type, or `full` when there is nothing to
+// switch between (a failed build, no device, or builds faked by a test).
+irr::s32 switchByLightCount(irr::IrrlichtDevice* device, const ShaderBuildRequest& request, irr::s32 full);
+
 // Tests replace the build to drive the level decisions without a GPU.
 extern std::function<irr::s32(const ShaderBuildRequest&)> g_shaderBuildOverride;

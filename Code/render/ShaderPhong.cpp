@@ -92,6 +92,19 @@ void ShaderPhong::CompileShader()
     m_playerAlphaMaterial = build(phong, video::EMT_TRANSPARENT_ALPHA_CHANNEL, SHADER_PHONG_PLAYER_ALPHA);
     m_altMaterial = build(phong, video::EMT_SOLID, SHADER_PHONG_ALT);
 
+    // The programs built from the full Phong files draw with the frame's light count.
+    auto perLights = [&](s32 type, const char* base, video::E_MATERIAL_TYPE baseType, s32 userData) {
+        return switchByLightCount(m_device, {base, "BasicVS", vs, "CorvelPS", ps, this, baseType, userData}, type);
+    };
+    if (m_shaderLevel == 3) {
+        m_phongMaterial = perLights(m_phongMaterial, phong, video::EMT_SOLID, SHADER_PHONG);
+        m_transparentMaterial =
+            perLights(m_transparentMaterial, phong, video::EMT_TRANSPARENT_ALPHA_CHANNEL, SHADER_PHONG_TRANSPARENT);
+    }
+    m_playerAlphaMaterial =
+        perLights(m_playerAlphaMaterial, phong, video::EMT_TRANSPARENT_ALPHA_CHANNEL, SHADER_PHONG_PLAYER_ALPHA);
+    m_altMaterial = perLights(m_altMaterial, phong, video::EMT_SOLID, SHADER_PHONG_ALT);
+
     if (m_phongMaterial < 0) {
         m_shaderLevel = 0;
         m_phongMaterial = video::EMT_SOLID;

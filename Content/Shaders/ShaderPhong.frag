@@ -1,7 +1,11 @@
 #version 120
 // Full Phong: four point or spot lights, the level's directional light, the
 // shadow map of the directional shadow light, texture switches, highlight
-// sheen and the player's alpha.
+// sheen and the player's alpha. The game also builds it with POINT_LIGHTS set
+// to the scene's count of lights, leaving out the dark slots.
+#ifndef POINT_LIGHTS
+#define POINT_LIGHTS 4
+#endif
 uniform sampler2D diffuseSampler;
 uniform sampler2D NormalMapSampler;
 uniform sampler2D SpecularMapSampler;
@@ -103,10 +107,18 @@ void main()
 
     vec3 diffuse = vec3(0.0);
     vec3 specular = vec3(0.0);
+#if POINT_LIGHTS > 0
     pointLight(lightColors0, lightPositions0, lightFalloffs0, lightRanges0, N, V, specScale, diffuse, specular);
+#endif
+#if POINT_LIGHTS > 1
     pointLight(lightColors1, lightPositions1, lightFalloffs1, lightRanges1, N, V, specScale, diffuse, specular);
+#endif
+#if POINT_LIGHTS > 2
     pointLight(lightColors2, lightPositions2, lightFalloffs2, lightRanges2, N, V, specScale, diffuse, specular);
+#endif
+#if POINT_LIGHTS > 3
     pointLight(lightColors3, lightPositions3, lightFalloffs3, lightRanges3, N, V, specScale, diffuse, specular);
+#endif
     if (dtnlLight > 0.5 && dot(dtnlLightDirection, dtnlLightDirection) > 0.0)
         diffuse += dtnlLightColor * max(dot(N, -normalize(dtnlLightDirection)), 0.0);
 

@@ -5,6 +5,7 @@
 #include "levels/LevelManager.h"
 #include "render/EffectHandler.h"
 #include "render/LightManager.h"
+#include "render/ShaderCommon.h"
 #include "render/ShaderManager.h"
 #include "render/ShaderPhong.h"
 #include "shell/Game.h"
@@ -12,7 +13,10 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 using namespace irr;
 
@@ -468,4 +472,64 @@ TEST_F(GlRender, BasicLevelProgramsBuildAndLight)
     cube->setMaterialTexture(0, nullptr);
     const Pixel untextured = frame({screenOf({0, 5, 0})}, video::SColor(255, 0, 0, 0))[0];
     EXPECT_NEAR(brightness(untextured), brightness(lit), 12.f);
+}
+
+// The Phong materials draw with a program built for the scene's count of
+// lights (the rooms have none). Whatever the count, the picture is the one the
+// full program draws.
+TEST_F(GlRender, PhongDrawnForTheLightCountLooksAsTheFullProgramDraws)
+{
+    makeShaders();
+    ShaderManager* sm = game.m_shaderManager;
+    ASSERT_EQ(sm->m_shaderLevel, 3);
+    auto full = [&](video::E_MATERIAL_TYPE base, s32 userData) {
+        return buildShaderFromFiles(device, {"Content/Shaders/ShaderPhong", "BasicVS", video::EVST_VS_3_0, "CorvelPS",
+                                             video::EPST_PS_3_0, sm->m_phong, base, userData});
+    };
+    const s32 fullSolid = full(video::EMT_SOLID, SHADER_PHONG);
+    const s32 fullTransparent = full(video::EMT_TRANSPARENT_ALPHA_CHANNEL, SHADER_PHONG_TRANSPARENT);
+    ASSERT_GT(fullSolid, 0);
+    ASSERT_GT(fullTransparent, 0);
+
+    smgr->addCameraSceneNode(nullptr, {0, 50, -40}, {0, 0, 0});
+    smgr->setAmbientLight(video::SColorf(0.15f, 0.1f, 0.1f));
+    scene::IMesh* mesh =
+        smgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(10, 10), core::dimension2du(6, 6));
+    scene::IMeshSceneNode* plane = smgr->addMeshSceneNode(mesh);
+    mesh->drop();
+    plane->getMaterial(0).Shininess = 60.f;
+    scene::ISceneNode* cube = smgr->addCubeSceneNode(12.f, nullptr, -1, {8, 8, 0});
+    const video::SColorf colours[] = {{1, 0.9f, 0.8f}, {0.2f, 0.4f, 1}, {0.9f, 0.2f, 0.2f}, {0.3f, 1, 0.3f},
+                                      {1, 1, 0}};
+    const core::vector3df places[] = {{-20, 15, 0}, {20, 10, -10}, {0, 20, 20}, {-10, 8, -20}, {15, 25, 15}};
+
+    auto picture = [&](s32 solid, s32 transparent) {
+        plane->setMaterialType(video::E_MATERIAL_TYPE(solid));
+        cube->setMaterialType(video::E_MATERIAL_TYPE(transparent));
+        frame({});
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 40));
+        game.m_effectHandler->draw(nullptr);
+        glFinish();
+        std::vector<unsigned char> rgba(kSize * kSize * 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        driver->endScene();
+        return rgba;
+    };
+    for (u32 count = 0; count <= 5; ++count) {
+        if (count > 0)
+            smgr->addLightSceneNode(nullptr, places[count - 1], colours[count - 1], 30.f);
+        const u32 programs = driver->getMaterialRendererCount();
+        const std::vector<unsigned char> switched =
+            picture(sm->getShader(SHADER_PHONG), sm->getShader(SHADER_PHONG_TRANSPARENT));
+        // Up to four lights, each new count is drawn by a program of its own.
+        EXPECT_EQ(driver->getMaterialRendererCount(), programs + (count < 4 ? 2u : 0u)) << count << " lights";
+        const std::vector<unsigned char> reference = picture(fullSolid, fullTransparent);
+        int worst = 0, lit = 0;
+        for (size_t i = 0; i < switched.size(); ++i) {
+            worst = std::max(worst, std::abs(int(switched[i]) - int(reference[i])));
+            lit = std::max(lit, int(reference[i]));
+        }
+        EXPECT_EQ(worst, 0) << count << " lights";
+        EXPECT_GT(lit, 60) << count << " lights: the scene is drawn";
+    }
 }

@@ -62,7 +62,7 @@ Scene diningRoom()
     s.add(levelInfo("Dining room start", info));
 
     // ---- the room
-    s.add(physicsObject(at("Floor", -1, {}), staticBody("DiningFloor", Bound::Mesh, SoundMaterial::Wood)));
+    s.add(physicsObject(at("Floor", -1, {}), floorBody("DiningFloor", Bound::Mesh, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("DiningWalls", Bound::Mesh, SoundMaterial::Hard)));
     // The swing door to the front hall opens either way, as light as the
     // kitchen's, which gives way to a leaning body.

@@ -43,7 +43,7 @@ Scene frontHall()
     s.add(levelInfo("Front hall start", info));
 
     // ---- the hall
-    s.add(physicsObject(at("Floor", -1, {}), staticBody("HallFloor", Bound::Mesh, SoundMaterial::Hard)));
+    s.add(physicsObject(at("Floor", -1, {}), floorBody("HallFloor", Bound::Mesh, SoundMaterial::Hard)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("HallWalls", Bound::Mesh, SoundMaterial::Hard)));
     Physics flat;
     flat.mesh = model("Doormat");

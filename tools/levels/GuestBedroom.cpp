@@ -102,7 +102,7 @@ Scene guestBedroom()
     s.add(levelInfo("Tutorial start", info));
 
     // ---- the room and its furniture
-    s.add(physicsObject(at("Floor", -1, {0, -0.5f, 0}), staticBody("BedroomFloor", Bound::Box, SoundMaterial::Wood)));
+    s.add(physicsObject(at("Floor", -1, {0, -0.5f, 0}), floorBody("BedroomFloor", Bound::Box, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("BedroomWalls", Bound::Convex, SoundMaterial::Hard)));
     s.add(physicsObject(at("Bed", -1, onTop("GuestBed", 13, 0, 14.5f)),
                         staticBody("GuestBed", Bound::Convex, SoundMaterial::Soft)));

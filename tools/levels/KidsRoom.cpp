@@ -47,7 +47,7 @@ Scene kidsRoom()
     s.add(levelInfo("Kids room start", info));
 
     // ---- the room and its furniture
-    s.add(physicsObject(at("Floor", -1, {}), staticBody("KidsFloor", Bound::Mesh, SoundMaterial::Wood)));
+    s.add(physicsObject(at("Floor", -1, {}), floorBody("KidsFloor", Bound::Mesh, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {}), staticBody("KidsWalls", Bound::Mesh, SoundMaterial::Hard)));
     Place rug = at("Rug", -1, onTop("Rug", 0, 0, 1));
     rug.scale = {1.75f, 1, 1.67f};

@@ -83,7 +83,7 @@ Scene kitchen()
     s.add(levelInfo("Kitchen start", info));
 
     // ---- the room
-    Physics shell = staticBody("KitchenFloor", Bound::Box, SoundMaterial::Hard);
+    Physics shell = floorBody("KitchenFloor", Bound::Box, SoundMaterial::Hard);
     s.add(physicsObject(at("Floor", -1, {5, -0.5f, 0}), shell));
     s.add(physicsObject(at("Walls", -1, {0, 0, 0}), staticBody("KitchenWalls", Bound::Convex, SoundMaterial::Hard)));
     s.add(physicsObject(at("Counter", -1, onTop("KitchenCounter", -4, 0, 10.5f)),

@@ -20,6 +20,15 @@ Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial mate
     return p;
 }
 
+Physics floorBody(const std::string& modelName, Bound bound, SoundMaterial material)
+{
+    // Nothing lies under a floor for it to shade, and drawn into the shadow map
+    // it would fill most of it.
+    Physics p = staticBody(modelName, bound, material);
+    p.castShadow = false;
+    return p;
+}
+
 Physics ceiling(const std::string& modelName)
 {
     // Drawn only: it throws no shadow (the shadow light shines from above the

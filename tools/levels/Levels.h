@@ -26,6 +26,8 @@ extern const char* const KnockEvent;
 
 // A static part of a room or a piece of furniture, from a house model.
 Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial material);
+// A room's floor: a static body that casts no shadow.
+Physics floorBody(const std::string& modelName, Bound bound, SoundMaterial material);
 // A room's ceiling (a room shell at the origin), casting no shadow.
 Physics ceiling(const std::string& modelName);
 // Drawn only, with no body: a rug, a track on the floor.

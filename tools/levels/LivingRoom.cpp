@@ -95,7 +95,7 @@ Scene livingRoom()
     s.add(levelInfo("Living room start", info));
 
     // ---- the room
-    s.add(physicsObject(at("Floor", -1, {0, -0.5f, 0}), staticBody("LivingFloor", Bound::Box, SoundMaterial::Wood)));
+    s.add(physicsObject(at("Floor", -1, {0, -0.5f, 0}), floorBody("LivingFloor", Bound::Box, SoundMaterial::Wood)));
     s.add(physicsObject(at("Walls", -1, {0, 0, 0}), staticBody("LivingWalls", Bound::Convex, SoundMaterial::Hard)));
     s.add(physicsObject(at("Rug", -1, onTop("Rug", 0, 0, -2)), staticBody("Rug", Bound::Box, SoundMaterial::Soft)));
     s.add(physicsObject(at("Fireplace", -1, onTop("Fireplace", -16.8f, 0, 0)),
