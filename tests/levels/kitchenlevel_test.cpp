@@ -18,7 +18,7 @@ namespace {
 using namespace routes::kitchen;
 // The challenge triggers and the ones the test watches.
 enum { KettleOnHeat = 101, KettleOff = 103, CreamByBowl = 105, SugarByBowl, BananasInBowl, DessertReady = 110,
-       Quietly, ExitDoor = 113, WelcomeCard = 120, CreamGold = 126 };
+       Quietly, ExitDoor = 113, WelcomeCard = 120, CreamGold = 126, BananasOnFloor = 141 };
 
 class KitchenPlay : public leveltest::LevelPlayTest {
 protected:
@@ -212,4 +212,55 @@ INSTANTIATE_TEST_SUITE_P(TableSides, KitchenByHand,
                                            Side{"NorthSide", -4.f, 1.f}),
                          [](const ::testing::TestParamInfo<Side>& info) { return std::string(info.param.name); });
 
+}
+
+// By hand the bananas, let go beside the big bowl, fell to the floor, where the
+// hand could not take them again, and the room had to be started over. Each
+// ingredient let go on the floor, the kitchen's or the pantry's, goes back where
+// it was found.
+TEST_F(KitchenPlay, AnIngredientOnTheFloorGoesBackWhereItWasFound)
+{
+    const struct {
+        const char* object;
+        vector3df floor;
+    } cases[] = {{"Bananas", {3, 0.5f, 8.5f}}, {"Cream", {4, 0.5f, 2}}, {"Sugar", {22, 0.5f, 6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        PhysicsObject* o = object(c.object);
+        ASSERT_NE(o, nullptr);
+        const vector3df found = o->getAbsolutePosition();
+        o->teleportToPosition(ToNxVec3(c.floor));
+        o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+        step(20);
+        EXPECT_LT(o->getAbsolutePosition().Y, 0.8f) << "lying on the floor";
+        step(3 * 60);
+        EXPECT_LT(o->getAbsolutePosition().getDistanceFrom(found), 0.5f) << "back where it was found";
+    }
+    EXPECT_FALSE(challengeDone(BananasInBowl));
+}
+
+// Held over the big bowl, well above its rim, the bananas count as in it, as
+// the tutorial's crate held over the stack does: by hand, let go from high up
+// they fell beside it.
+TEST_F(KitchenPlay, BananasHeldHighOverTheBigBowlCount)
+{
+    PhysicsObject* bananas = object("Bananas");
+    ASSERT_NE(bananas, nullptr);
+    const NxVec3 over = ToNxVec3(BigBowl + vector3df(0, 2.f, 0));
+    const NxVec3 start = bananas->m_actor->getGlobalPosition();
+    float countedAt = -1.f;
+    // Up from the fruit bowl, across, and kept there, as a hand does.
+    for (const NxVec3& target : {NxVec3(start.x, over.y, start.z), over})
+        for (int i = 0; i < 240 && countedAt < 0.f; ++i) {
+            NxVec3 d = target - bananas->m_actor->getGlobalPosition();
+            const float speed = std::min(6.f, d.magnitude() / Dt * 0.25f);
+            d.normalize();
+            bananas->m_actor->setLinearVelocity(d * speed);
+            bananas->m_actor->setAngularVelocity(NxVec3(0, 0, 0));
+            step();
+            if (challengeDone(BananasInBowl))
+                countedAt = bananas->getAbsolutePosition().Y;
+        }
+    EXPECT_GT(countedAt, BigBowl.Y + 1.5f) << "counted while high over the bowl";
+    EXPECT_FALSE(banana()) << "the cream and the sugar are still to come";
 }

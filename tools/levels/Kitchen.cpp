@@ -43,6 +43,12 @@ enum Triggers {
     KitchenMusic,
     SugarNormal,
     BananasCard,
+    BananasHeld = 140,
+    BananasOnFloor,
+    CreamHeld,
+    CreamOnFloor,
+    SugarHeld,
+    SugarOnFloor,
 };
 enum Emitters { Steam = 201, PantryDust };
 
@@ -110,15 +116,27 @@ Scene kitchen()
     s.add(door(at("Pantry door", -1, onTop("Door", 15.5f, 0, 6), {0, 90, 0}), pantryDoor, Door{false, true, false}));
 
     // ---- what the dessert needs
-    Physics bananas = goalBody("Bananas", Bound::Convex, SoundMaterial::Soft, 1.f);
+    // Let go on the floor, where the hand cannot take them again, each goes back
+    // where it was found.
+    auto backFromTheFloor = [](Physics p, int onFloor) {
+        p.ifTriggerMet = Respawn::Respawn;
+        p.triggerId = onFloor;
+        return p;
+    };
+    Physics bananas = backFromTheFloor(goalBody("Bananas", Bound::Convex, SoundMaterial::Soft, 1.f), BananasOnFloor);
     bananas.gold = true;
     s.add(physicsObject(at("Bananas", Bananas, {-4, TableTop + 0.3f, -2}), bananas));
     s.add(physicsObject(at("Cream", Cream, onTop("CreamCarton", 24.2f, ShelfMiddle, 3)),
-                        goalBody("CreamCarton", Bound::Box, SoundMaterial::Plastic, 1.f)));
-    Physics sugar = goalBody("SugarJar", Bound::Cylinder, SoundMaterial::Glass, 1.5f);
+                        backFromTheFloor(goalBody("CreamCarton", Bound::Box, SoundMaterial::Plastic, 1.f), CreamOnFloor)));
+    Physics sugar = backFromTheFloor(goalBody("SugarJar", Bound::Cylinder, SoundMaterial::Glass, 1.5f), SugarOnFloor);
     sugar.radius = 0.4f;
     sugar.height = size("SugarJar").y;
     s.add(physicsObject(at("Sugar", Sugar, onTop("SugarJar", 24.2f, ShelfMiddle, 8)), sugar));
+    const Vec3 floorSize = size("KitchenFloor");
+    const Vec3 floorZone{floorSize.x, 0.4f, floorSize.z};
+    addBackFromTheFloor(s, "Bananas", Bananas, BananasHeld, BananasOnFloor, {5, 0.2f, 0}, floorZone);
+    addBackFromTheFloor(s, "Cream", Cream, CreamHeld, CreamOnFloor, {5, 0.2f, 0}, floorZone);
+    addBackFromTheFloor(s, "Sugar", Sugar, SugarHeld, SugarOnFloor, {5, 0.2f, 0}, floorZone);
 
     // ---- the stove, the kettle and the radio
     // Lifting it off is the task, so the hand's touches cost nothing: its whistle
@@ -195,7 +213,9 @@ Scene kitchen()
     bowl.onceMetAlwaysMet = true;
     Trigger bananasIn = bowl;
     bananasIn.physicsObjectIds = ids({Bananas});
-    s.add(trigger(zone("Bananas in the bowl", BananasInBowl, {2, Worktop + 0.6f, 10.4f}, {2.2f, 1.0f, 2.2f}), bananasIn,
+    // Held over the bowl counts, as the tutorial's crate over the stack does: by
+    // hand, bananas let go from high above it fell beside it.
+    s.add(trigger(zone("Bananas in the bowl", BananasInBowl, {2, Worktop + 1.6f, 10.4f}, {2.2f, 3.0f, 2.2f}), bananasIn,
                   challenge("Bananas in the bowl")));
     const Vec3 byTheBowl{2, Worktop + 1.f, 10.5f}, byTheBowlSize{7, 2, 3};
     Trigger creamIn = bowl;
