@@ -155,10 +155,10 @@ public:
     bool isTransparent() const override { return m_full->isTransparent(); }
     s32 getRenderCapability() const override { return m_full->getRenderCapability(); }
 
-    static const u32 kSlots = 5;
+    static constexpr u32 kSlots = 5;
 
 private:
-    static const s32 kNotBuilt = -2;
+    static constexpr s32 kNotBuilt = -2;
 
     video::IMaterialRenderer* forLights(u32 lights)
     {
