@@ -264,3 +264,25 @@ TEST_F(KitchenPlay, BananasHeldHighOverTheBigBowlCount)
     EXPECT_GT(countedAt, BigBowl.Y + 1.5f) << "counted while high over the bowl";
     EXPECT_FALSE(banana()) << "the cream and the sugar are still to come";
 }
+
+// Caught after the bananas' checkpoint, Continue loads the room from its start
+// at that checkpoint: by hand the bananas were back in the fruit bowl and their
+// tick gone, so the checkpoint kept nothing. They are back in the big bowl.
+TEST_F(KitchenPlay, ContinuedFromTheBananasCheckpointTheyAreStillInTheBigBowl)
+{
+    bananasInTheBowl(*this);
+    ASSERT_TRUE(game.m_levelManager->hasCheckPoint(0));
+    game.m_levelManager->restartLevel(false);
+    step(120);
+    PhysicsObject* bananas = object("Bananas");
+    ASSERT_NE(bananas, nullptr);
+    EXPECT_LT(bananas->getAbsolutePosition().getDistanceFrom(BigBowl), 1.f);
+    EXPECT_TRUE(challengeDone(BananasInBowl));
+    EXPECT_FALSE(banana());
+
+    // Started over from the room's start, nothing is kept.
+    game.m_levelManager->restartLevel(true);
+    step(120);
+    EXPECT_GT(object("Bananas")->getAbsolutePosition().getDistanceFrom(BigBowl), 5.f);
+    EXPECT_FALSE(challengeDone(BananasInBowl));
+}

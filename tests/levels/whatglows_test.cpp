@@ -147,6 +147,7 @@ const Reach Rows[] = {
     {"Bananas", Kitchen, "Bananas", {}, {-7.2f, -2.f}, 0.6f},
     {"Cream", Kitchen, "Cream", {{11.f, 6.f}, {20.f, 6.f}}, {21.f, 3.f}, 0.5f},
     {"Sugar", Kitchen, "Sugar", {{11.f, 6.f}, {20.f, 6.f}}, {21.f, 8.f}, 0.5f},
+    {"Kettle", Kitchen, "Kettle", {{6.f, 2.f}}, {8.f, 7.6f}, 0.6f},
     {"Jacket", Living, "Suit jacket", {}, {-11.f, 2.5f}, 0.6f},
     {"Brush", Living, "Clothes brush", {}, {14.5f, 6.5f}, 0.5f},
     {"Doll", Kids, "Doll", {}, {-13.8f, 0.4f}, 0.6f},

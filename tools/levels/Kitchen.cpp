@@ -49,6 +49,7 @@ enum Triggers {
     CreamOnFloor,
     SugarHeld,
     SugarOnFloor,
+    BananasKept,
 };
 enum Emitters { Steam = 201, PantryDust };
 
@@ -297,6 +298,15 @@ Scene kitchen()
     Trigger firstCheck = after;
     firstCheck.startExpression = std::to_string(BananasInBowl);
     s.add(trigger(at("Bananas checkpoint", FirstCheckpoint, {2, 4, 10}), firstCheck, checkpoint(0, {2, 1, 5})));
+    // Come back to that checkpoint (caught, and Continue), the room loads from
+    // its start: the bananas go back into the big bowl, as they were.
+    s.add(marker(at("Bananas place", -1, {2, Worktop + 0.8f, 10.4f})));
+    Trigger bananasKept;
+    bananasKept.condition = Condition::CheckPointReached;
+    bananasKept.checkPoint = 0;
+    bananasKept.startExpression = "!" + std::to_string(BananasInBowl);
+    bananasKept.onceMetAlwaysMet = true;
+    s.add(trigger(at("Bananas kept", BananasKept, {2, 4, 10}), bananasKept, moveObject("Bananas", "Bananas place")));
     Trigger inPantry;
     inPantry.onFoot = true;
     const Vec3 pantryCentre{20.5f, 4, 5.5f}, pantrySize{9, 8, 13};
