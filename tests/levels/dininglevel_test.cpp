@@ -525,3 +525,21 @@ TEST_F(DiningRoom, ContinuingLoadsTheSavedRoomAndSavesItAgain)
 
 } // namespace
 
+
+// Caught once the plates are set, Continue loads the room from its start at
+// that checkpoint: the plates are on their places again.
+TEST_F(DiningRoom, ContinuedFromThePlatesCheckpointThePlatesAreSet)
+{
+    enter();
+    setDown("Plate west");
+    setDown("Plate east");
+    ASSERT_TRUE(challengeTicked("Plates in their places"));
+    ASSERT_TRUE(lm->hasCheckPoint(0));
+    lm->restartLevel(false);
+    ASSERT_NE(body(), nullptr);
+    play(120);
+    for (const char* plate : {"Plate west", "Plate east"})
+        EXPECT_TRUE(settled(plate)) << plate;
+    EXPECT_TRUE(challengeTicked("Plates in their places"));
+    EXPECT_FALSE(settled("Glass west")) << "the glasses were not set";
+}

@@ -267,3 +267,20 @@ TEST_F(LivingPlay, TheTelevisionPlaysItsClipOnItsScreen)
 }
 
 }
+
+// Caught once the suit is brushed, Continue loads the room from its start at
+// that checkpoint: the suit and the brush lie on the board again, brushed.
+TEST_F(LivingPlay, ContinuedFromTheBrushedCheckpointTheSuitAndBrushAreOnTheBoard)
+{
+    ASSERT_TRUE(carry(object("Suit jacket"), OnTheBoard));
+    ASSERT_TRUE(carry(object("Clothes brush"), BrushOnTheBoard));
+    step(5);
+    ASSERT_TRUE(challengeDone(SuitBrushed));
+    ASSERT_TRUE(game.m_levelManager->hasCheckPoint(0));
+    game.m_levelManager->restartLevel(false);
+    step(120);
+    EXPECT_LT(object("Suit jacket")->getAbsolutePosition().getDistanceFrom(OnTheBoard), 1.f);
+    EXPECT_LT(object("Clothes brush")->getAbsolutePosition().getDistanceFrom(BrushOnTheBoard), 1.f);
+    EXPECT_TRUE(challengeDone(SuitBrushed));
+    EXPECT_FALSE(challengeDone(SuitHung));
+}

@@ -24,7 +24,7 @@ enum {
     PlatesSet = 160, Checkpoint, GlassesSet, CandleLit, TableCleared, SetQuietly, DiningDone, TableSetCard,
     WindowWatch = 170, MusicWindow, MusicTable, MusicRoom, Warning, China, WayOut = 180,
     // Each thing to set out: held, and lying on the floor.
-    Held = 185, OnFloor = 190
+    Held = 185, OnFloor = 190, PlatesKept = 195
 };
 
 }
@@ -294,6 +294,10 @@ Scene diningRoom()
     // The master plan's ticks.
     s.add(trigger(at("Plates set", PlatesSet, here), once(after(plates)), challenge("Plates in their places")));
     s.add(trigger(at("Checkpoint: plates", Checkpoint, here), once(after(plates)), checkpoint(0, {-10, 1, 7.5f})));
+    // Continued from there, the plates are on their places again.
+    for (int i = 0; i < 2; ++i)
+        keepAtCheckpoint(s, PlatesKept + i, 0, id(PlatesSet), places[i].thing, std::string(places[i].thing) + " place",
+                         here);
     s.add(trigger(at("Glasses set", GlassesSet, here), once(after(glasses)), challenge("Glasses by the plates")));
     s.add(trigger(at("Candle lit", CandleLit, here), once(after(id(settle[4]))), challenge("Light the candle")));
     s.add(trigger(zone("Table cleared", TableCleared, {0, tableTop + 0.6f, 2}, {14.2f, 1.2f, 7.2f}),

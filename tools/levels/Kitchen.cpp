@@ -301,12 +301,7 @@ Scene kitchen()
     // Come back to that checkpoint (caught, and Continue), the room loads from
     // its start: the bananas go back into the big bowl, as they were.
     s.add(marker(at("Bananas place", -1, {2, Worktop + 0.8f, 10.4f})));
-    Trigger bananasKept;
-    bananasKept.condition = Condition::CheckPointReached;
-    bananasKept.checkPoint = 0;
-    bananasKept.startExpression = "!" + std::to_string(BananasInBowl);
-    bananasKept.onceMetAlwaysMet = true;
-    s.add(trigger(at("Bananas kept", BananasKept, {2, 4, 10}), bananasKept, moveObject("Bananas", "Bananas place")));
+    keepAtCheckpoint(s, BananasKept, 0, std::to_string(BananasInBowl), "Bananas", "Bananas place", {2, 4, 10});
     Trigger inPantry;
     inPantry.onFoot = true;
     const Vec3 pantryCentre{20.5f, 4, 5.5f}, pantrySize{9, 8, 13};

@@ -106,6 +106,17 @@ void addBackFromTheFloor(Scene& s, const std::string& name, int object, int held
     s.add(trigger(zone(name + " on the floor", onFloorId, floorCentre, floorSize), lying, Event()));
 }
 
+void keepAtCheckpoint(Scene& s, int triggerId, int checkpoint, const std::string& done, const std::string& thing,
+                      const std::string& place, const Vec3& where)
+{
+    Trigger kept;
+    kept.condition = Condition::CheckPointReached;
+    kept.checkPoint = checkpoint;
+    kept.startExpression = "!" + done;
+    kept.onceMetAlwaysMet = true;
+    s.add(trigger(at(thing + " kept", triggerId, where), kept, moveObject(thing, place)));
+}
+
 void addWindowInSight(Scene& s, int watchId, int cardId, const Vec3& centre, const Vec3& size, const std::string& card,
                       const std::string& cardPicture)
 {

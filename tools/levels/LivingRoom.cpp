@@ -37,6 +37,8 @@ enum Triggers {
     JacketOnFloor,
     BrushHeld,
     BrushOnFloor,
+    JacketKept,
+    BrushKept,
 };
 enum Emitters { Embers = 201 };
 
@@ -213,6 +215,11 @@ Scene livingRoom()
     Trigger afterBrushing = after;
     afterBrushing.startExpression = std::to_string(SuitBrushed);
     s.add(trigger(at("Brushed checkpoint", BrushedCheckpoint, board), afterBrushing, checkpoint(0, {8, 1, -2})));
+    // Continued from there, the suit and the brush lie on the board again.
+    s.add(marker(at("Jacket on the board", -1, {10, BoardTop + 0.4f, 1.1f})));
+    s.add(marker(at("Brush on the board", -1, {12.6f, BoardTop + 0.4f, 1.1f})));
+    keepAtCheckpoint(s, JacketKept, 0, std::to_string(SuitBrushed), "Suit jacket", "Jacket on the board", board);
+    keepAtCheckpoint(s, BrushKept, 0, std::to_string(SuitBrushed), "Clothes brush", "Brush on the board", board);
     Trigger byTheFire;
     byTheFire.onFoot = true;
     s.add(trigger(zone("Fire music", FireMusic, {-14, 4, 0}, {8, 8, 14}), byTheFire, musicArea(1)));
