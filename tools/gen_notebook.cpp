@@ -344,9 +344,10 @@ void mapPage()
         boxOutline(page, r.x0, r.y0, r.x1, r.y1, 3.f, Ink);
         label.write(page, int(r.x0) + 14, int(r.y0) + 36, r.name, Ink);
     }
-    // The pantry in the kitchen's corner, doors as gaps, the front door, stairs.
-    boxOutline(page, 40, 330, 140, 420, 2.f, Pencil);
-    label.write(page, 50, 390, "pantry", Pencil);
+    // The pantry off the kitchen's north-east corner, by the stove (north up,
+    // as the lane runs down the east side), doors as gaps, the front door, stairs.
+    boxOutline(page, 230, 140, 330, 230, 2.f, Pencil);
+    label.write(page, 240, 200, "pantry", Pencil);
     for (int i = 0; i < 6; ++i)
         page.capsule(440.f + float(i) * 14.f, 560.f, 440.f + float(i) * 14.f, 620.f, 1.5f, Pencil);
     label.write(page, 440, 545, "stairs", Pencil);
