@@ -215,8 +215,9 @@ Scene kitchen()
     Trigger bananasIn = bowl;
     bananasIn.physicsObjectIds = ids({Bananas});
     // Held over the bowl counts, as the tutorial's crate over the stack does: by
-    // hand, bananas let go from high above it fell beside it.
-    s.add(trigger(zone("Bananas in the bowl", BananasInBowl, {2, Worktop + 1.6f, 10.4f}, {2.2f, 3.0f, 2.2f}), bananasIn,
+    // hand, bananas let go from high above it fell beside it. As wide as the
+    // bowl's rim and a little more: held over its back half they did not count.
+    s.add(trigger(zone("Bananas in the bowl", BananasInBowl, {2, Worktop + 1.6f, 10.4f}, {3.2f, 3.0f, 3.2f}), bananasIn,
                   challenge("Bananas in the bowl")));
     const Vec3 byTheBowl{2, Worktop + 1.f, 10.5f}, byTheBowlSize{7, 2, 3};
     Trigger creamIn = bowl;
