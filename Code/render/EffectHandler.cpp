@@ -11,8 +11,6 @@
 #include "shell/engine/SceneAnimation.h"
 #include "shell/video/CVideoMaster.h"
 
-#include <vector>
-
 using namespace irr;
 
 SShadowLight::SShadowLight(u32 mapResolution, const core::vector3df& position, const core::vector3df& target,
@@ -275,10 +273,7 @@ void EffectHandler::shadowPass(scene::ICameraSceneNode* camera)
         const core::matrix4 viewProjection = light.m_projectionMatrix * light.m_viewMatrix;
 
         video::ITexture* map = getShadowMapTexture(light.m_mapResolution, false);
-        // Into a map, each texel keeps the least depth drawn on it; drawn into the
-        // frame (no map), the depth buffer sorts them.
-        m_nearestByBlending = map && m_minBlendShadows;
-        m_driver->setRenderTarget(map, true, !m_nearestByBlending, video::SColor(0xffffffff));
+        m_driver->setRenderTarget(map, true, true, video::SColor(0xffffffff));
         if (!map)
             m_shadowIntoFrame = true;
         for (u32 i = 0; i < nodeCount && i < m_shadowNodes.size(); ++i) {
@@ -335,27 +330,13 @@ void EffectHandler::RenderCastingShadowNode(u32 index, scene::ICameraSceneNode*)
     if (!node)
         return;
     const u32 count = node->getMaterialCount();
-    struct Saved {
-        s32 type;
-        video::E_BLEND_OPERATION blend;
-        u8 zBuffer;
-        bool zWrite;
-    };
-    std::vector<Saved> saved;
-    saved.reserve(count);
+    core::array<s32> saved(count);
     for (u32 m = 0; m < count; ++m) {
         video::SMaterial& material = node->getMaterial(m);
-        saved.push_back({material.MaterialType, video::E_BLEND_OPERATION(material.BlendOperation), u8(material.ZBuffer),
-                         material.ZWriteEnable});
+        saved.push_back(material.MaterialType);
         material.MaterialType = video::E_MATERIAL_TYPE(
             material.MaterialType == video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF ? m_depthAlphaRefMaterial
                                                                                : m_depthMaterial);
-        if (m_nearestByBlending) {
-            // The map keeps the nearest depth by itself: no depth buffer to clear and test.
-            material.BlendOperation = video::EBO_MIN;
-            material.ZBuffer = video::ECFN_NEVER;
-            material.ZWriteEnable = false;
-        }
     }
     if (node->isVisible()) {
         ++m_castersDrawn;
@@ -363,11 +344,6 @@ void EffectHandler::RenderCastingShadowNode(u32 index, scene::ICameraSceneNode*)
         node->render();
         drawowner::setCurrent(nullptr);
     }
-    for (u32 m = 0; m < count; ++m) {
-        video::SMaterial& material = node->getMaterial(m);
-        material.MaterialType = video::E_MATERIAL_TYPE(saved[m].type);
-        material.BlendOperation = saved[m].blend;
-        material.ZBuffer = saved[m].zBuffer;
-        material.ZWriteEnable = saved[m].zWrite;
-    }
+    for (u32 m = 0; m < count; ++m)
+        node->getMaterial(m).MaterialType = video::E_MATERIAL_TYPE(saved[m]);
 }
