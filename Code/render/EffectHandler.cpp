@@ -11,6 +11,10 @@
 #include "shell/engine/SceneAnimation.h"
 #include "shell/video/CVideoMaster.h"
 
+#include <GL/gl.h>
+
+#include <vector>
+
 using namespace irr;
 
 SShadowLight::SShadowLight(u32 mapResolution, const core::vector3df& position, const core::vector3df& target,
@@ -273,15 +277,25 @@ void EffectHandler::shadowPass(scene::ICameraSceneNode* camera)
         const core::matrix4 viewProjection = light.m_projectionMatrix * light.m_viewMatrix;
 
         video::ITexture* map = getShadowMapTexture(light.m_mapResolution, false);
-        m_driver->setRenderTarget(map, true, true, video::SColor(0xffffffff));
+        // Into a map, each texel keeps the least depth drawn on it; drawn into the
+        // frame (no map), the depth buffer sorts them.
+        m_nearestByBlending = map && m_minBlendShadows;
+        m_driver->setRenderTarget(map, true, !m_nearestByBlending, video::SColor(0xffffffff));
         if (!map)
             m_shadowIntoFrame = true;
+        // The engine sets the blend equation only when a material's blend
+        // operation differs from the last one drawn, and never sets it back for
+        // the 2D and transparent draws that follow: set it here, and undo it below.
+        if (m_nearestByBlending)
+            glBlendEquation(GL_MIN);
         for (u32 i = 0; i < nodeCount && i < m_shadowNodes.size(); ++i) {
             const E_SHADOW_MODE mode = m_shadowNodes[i].m_shadowMode;
             if ((mode == ESM_CAST_ONLY || mode == ESM_CAST_AND_RECEIVE) &&
                 !(m_cullToLightView && outsideLightView(m_shadowNodes[i].m_node, viewProjection)))
                 RenderCastingShadowNode(i, camera);
         }
+        if (m_nearestByBlending)
+            glBlendEquation(GL_FUNC_ADD);
         m_shadowMap = map;
     }
 }
@@ -330,13 +344,27 @@ void EffectHandler::RenderCastingShadowNode(u32 index, scene::ICameraSceneNode*)
     if (!node)
         return;
     const u32 count = node->getMaterialCount();
-    core::array<s32> saved(count);
+    struct Saved {
+        s32 type;
+        video::E_BLEND_OPERATION blend;
+        u8 zBuffer;
+        bool zWrite;
+    };
+    std::vector<Saved> saved;
+    saved.reserve(count);
     for (u32 m = 0; m < count; ++m) {
         video::SMaterial& material = node->getMaterial(m);
-        saved.push_back(material.MaterialType);
+        saved.push_back({material.MaterialType, video::E_BLEND_OPERATION(material.BlendOperation), u8(material.ZBuffer),
+                         material.ZWriteEnable});
         material.MaterialType = video::E_MATERIAL_TYPE(
             material.MaterialType == video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF ? m_depthAlphaRefMaterial
                                                                                : m_depthMaterial);
+        if (m_nearestByBlending) {
+            // The map keeps the nearest depth by itself: no depth buffer to clear and test.
+            material.BlendOperation = video::EBO_MIN;
+            material.ZBuffer = video::ECFN_NEVER;
+            material.ZWriteEnable = false;
+        }
     }
     if (node->isVisible()) {
         ++m_castersDrawn;
@@ -344,6 +372,11 @@ void EffectHandler::RenderCastingShadowNode(u32 index, scene::ICameraSceneNode*)
         node->render();
         drawowner::setCurrent(nullptr);
     }
-    for (u32 m = 0; m < count; ++m)
-        node->getMaterial(m).MaterialType = video::E_MATERIAL_TYPE(saved[m]);
+    for (u32 m = 0; m < count; ++m) {
+        video::SMaterial& material = node->getMaterial(m);
+        material.MaterialType = video::E_MATERIAL_TYPE(saved[m].type);
+        material.BlendOperation = saved[m].blend;
+        material.ZBuffer = saved[m].zBuffer;
+        material.ZWriteEnable = saved[m].zWrite;
+    }
 }

@@ -66,6 +66,7 @@ public:
     // Both savings can be switched off, to compare against the full drawing.
     bool m_cullToLightView = true;
     bool m_reuseStillRoom = true;
+    bool m_minBlendShadows = true;
 
     EffectHandler(irr::IrrlichtDevice* device, const irr::core::dimension2du& screenRTTSize,
                   bool useVSMShadows, bool useRoundSpotLights, bool use32BitDepthBuffers);
@@ -117,5 +118,6 @@ private:
     StillRoomKey m_stillRoomKey;
     bool m_stillRoomValid = false;
     bool m_shadowIntoFrame = false; // a light without a map drew into the frame buffer
+    bool m_nearestByBlending = false; // this light's casters keep the least depth by blending
     irr::u32 m_passesSeen = 0;      // animation passes run when the last frame was drawn
 };

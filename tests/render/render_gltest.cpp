@@ -533,3 +533,70 @@ TEST_F(GlRender, PhongDrawnForTheLightCountLooksAsTheFullProgramDraws)
         EXPECT_GT(lit, 60) << count << " lights: the scene is drawn";
     }
 }
+
+// The map keeps, at each texel, the nearest caster's depth, whichever is drawn
+// first: the same map as with a depth buffer sorting them.
+TEST_F(GlRender, OverlappingCastersLeaveTheNearestDepthInTheMap)
+{
+    makeShaders();
+    smgr->addCameraSceneNode(nullptr, {0, 30, -30}, {0, 0, 0});
+    addLight({0, 100, 0});
+    EffectHandler& eh = *game.m_effectHandler;
+    ASSERT_TRUE(eh.m_minBlendShadows);
+    auto wholeMap = [&] {
+        std::vector<core::position2di> all;
+        for (s32 y = 0; y < 256; y += 2)
+            for (s32 x = 0; x < 256; x += 2)
+                all.push_back({x, y});
+        return mapTexels(all);
+    };
+    for (bool highFirst : {false, true}) {
+        SCOPED_TRACE(highFirst ? "the high cube drawn first" : "the low cube drawn first");
+        scene::ISceneNode* low = smgr->addCubeSceneNode(10.f, nullptr, -1, {-3, 5, 0});
+        scene::ISceneNode* high = smgr->addCubeSceneNode(6.f, nullptr, -1, {2, 20, 1});
+        for (scene::ISceneNode* cube : highFirst ? std::vector<scene::ISceneNode*>{high, low}
+                                                 : std::vector<scene::ISceneNode*>{low, high})
+            eh.addShadowToNode(cube, EFT_SAMPLES_4, ESM_CAST_ONLY);
+        eh.m_minBlendShadows = true;
+        frame({});
+        const std::vector<int> blended = wholeMap();
+        // Over both cubes the high one's top lies 20 units nearer the light.
+        const auto t = mapTexels({{128, 122}, {128 - 19, 128}});
+        ASSERT_EQ(t.size(), 2u);
+        EXPECT_LT(t[0] + 20, t[1]) << "the high cube's top over the low one";
+        eh.m_minBlendShadows = false;
+        frame({});
+        EXPECT_EQ(blended, wholeMap());
+        for (scene::ISceneNode* cube : {low, high}) {
+            eh.removeShadowNode(cube);
+            cube->remove();
+        }
+    }
+}
+
+// A map drawn by the least depth leaves the blending as the rest of the frame
+// expects it: a half-clear rectangle over the scene (the notebook, the HUD)
+// mixes with it.
+TEST_F(GlRender, DrawsAfterTheShadowPassBlendAsUsual)
+{
+    makeShaders();
+    smgr->addCameraSceneNode(nullptr, {0, 30, -30}, {0, 0, 0});
+    addLight({0, 100, 0});
+    EffectHandler& eh = *game.m_effectHandler;
+    scene::ISceneNode* cube = smgr->addCubeSceneNode(10.f);
+    eh.addShadowToNode(cube, EFT_SAMPLES_4, ESM_CAST_AND_RECEIVE);
+    ASSERT_TRUE(eh.m_minBlendShadows);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i ? "second frame" : "first frame");
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 255));
+        eh.draw(nullptr);
+        const core::position2di at{4, 4};
+        const Pixel under = read({at})[0];
+        driver->draw2DRectangle(video::SColor(128, 255, 0, 0), core::recti(0, 0, 16, 16));
+        const Pixel over = read({at})[0];
+        driver->endScene();
+        EXPECT_NEAR(over.r, (255 + under.r) / 2, 3);
+        EXPECT_NEAR(over.g, under.g / 2, 3);
+        EXPECT_NEAR(over.b, under.b / 2, 3);
+    }
+}
