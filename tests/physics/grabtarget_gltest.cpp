@@ -1,7 +1,7 @@
 // Which crate the hand takes in the tutorial, through the play driver's input
-// alone: players who came up beside the stack saw a stack crate glow and feared
-// the hand would never take the lone crate. The hand's box must let go of what
-// the hand has left, and the crate under the hand must be the one that glows.
+// alone: a player who came up beside the stack saw its top crate glow, took it
+// for the lone crate and carried it off. The stack's crates never glow; the
+// crate under the hand must be the one that glows.
 #include "PlayDriver.h"
 #include "PlayMoves.h"
 #include "TutorialRoute.h"
@@ -36,7 +36,7 @@ bool listed(const std::vector<std::string>& names, const char* name)
     return false;
 }
 
-TEST(GrabTarget, TheHandLeavesTheStackAndTakesTheLoneCrateUnderIt)
+TEST(GrabTarget, AtTheStackNothingGlowsAndTheLoneCrateUnderTheHandIsTaken)
 {
     const play::TutorialRoute route;
     const char* stackLow = "Crate low";
@@ -54,21 +54,27 @@ TEST(GrabTarget, TheHandLeavesTheStackAndTakesTheLoneCrateUnderIt)
     ASSERT_TRUE(arms && arms->m_guideTrigger);
 
     // Over to the stack first, as a player standing beside it does.
-    ASSERT_TRUE(m.handTo(low->getAbsolutePosition(), 2.2f));
+    const vector3df lowAt = low->getAbsolutePosition(), topAt = top->getAbsolutePosition();
+    ASSERT_TRUE(m.handTo(lowAt, 2.2f));
     d.step(5);
     std::vector<std::string> near = candidateNames(arms);
-    EXPECT_TRUE(listed(near, stackLow)) << "the hand at the stack has the stack's crates in reach";
+    EXPECT_FALSE(listed(near, stackLow) || listed(near, route.stackTop)) << "the stack's crates are not to be taken";
     EXPECT_FALSE(listed(near, route.crate));
-    ASSERT_TRUE(arms->m_target == low || arms->m_target == top);
-    EXPECT_TRUE(arms->m_target->m_isInRange) << "the crate the hand would take glows";
+    EXPECT_FALSE(low->m_isInRange || top->m_isInRange) << "nothing glows at the stack";
+    d.press(play::LEFT);
+    d.step(60);
+    d.release(play::LEFT);
+    d.step(30);
+    EXPECT_EQ(m.heldObject(), nullptr) << "the button takes nothing there";
+    EXPECT_LT(lowAt.getDistanceFrom(low->getAbsolutePosition()) + topAt.getDistanceFrom(top->getAbsolutePosition()),
+              0.01f)
+        << "and the stack stands as it stood";
 
     // Then to the lone crate: the stack's crates drop out of the hand's box.
     ASSERT_TRUE(m.handTo(crate->getAbsolutePosition(), 1.f));
     d.step(5);
     const std::vector<std::string> there = candidateNames(arms);
     EXPECT_TRUE(listed(there, route.crate));
-    EXPECT_FALSE(listed(there, stackLow)) << "a crate the hand has left is no longer in reach";
-    EXPECT_FALSE(listed(there, route.stackTop));
     EXPECT_EQ(arms->m_target, crate);
     EXPECT_TRUE(crate->m_isInRange);
     EXPECT_FALSE(low->m_isInRange || top->m_isInRange) << "only one crate glows";

@@ -121,8 +121,13 @@ Scene guestBedroom()
 
     // ---- the crates: the lesson
     s.add(physicsObject(at("Crate on table", -1, {6, 5, 4}), crate()));
-    s.add(physicsObject(at("Crate low", -1, {-6, 1, 4}), crate()));
-    s.add(physicsObject(at("Crate stacked", -1, {-6, 3.05f, 4}), crate()));
+    // The stack's crates never glow, so near the stack only the lone crate
+    // does. A newcomer took the stack's glowing top crate for the lone one and
+    // carried it off, leaving no stack to put anything on.
+    Physics stackCrate = crate();
+    stackCrate.grabbable = false;
+    s.add(physicsObject(at("Crate low", -1, {-6, 1, 4}), stackCrate));
+    s.add(physicsObject(at("Crate stacked", -1, {-6, 3.05f, 4}), stackCrate));
     s.add(physicsObject(at("Crate alone", LoneCrate, {-3, 1, 10}, {0, 30, 0}), crate()));
     s.add(subLevel(at("Luggage corner", -1, {12, 0, -12}), LuggageFile));
 
