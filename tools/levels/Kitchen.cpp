@@ -119,11 +119,6 @@ Scene kitchen()
     // ---- what the dessert needs
     // Let go on the floor, where the hand cannot take them again, each goes back
     // where it was found.
-    auto backFromTheFloor = [](Physics p, int onFloor) {
-        p.ifTriggerMet = Respawn::Respawn;
-        p.triggerId = onFloor;
-        return p;
-    };
     Physics bananas = backFromTheFloor(goalBody("Bananas", Bound::Convex, SoundMaterial::Soft, 1.f), BananasOnFloor);
     bananas.gold = true;
     s.add(physicsObject(at("Bananas", Bananas, {-4, TableTop + 0.3f, -2}), bananas));

@@ -106,6 +106,13 @@ void addBackFromTheFloor(Scene& s, const std::string& name, int object, int held
     s.add(trigger(zone(name + " on the floor", onFloorId, floorCentre, floorSize), lying, Event()));
 }
 
+Physics backFromTheFloor(Physics p, int onFloorId)
+{
+    p.ifTriggerMet = Respawn::Respawn;
+    p.triggerId = onFloorId;
+    return p;
+}
+
 void keepAtCheckpoint(Scene& s, int triggerId, int checkpoint, const std::string& done, const std::string& thing,
                       const std::string& place, const Vec3& where)
 {

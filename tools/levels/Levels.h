@@ -53,15 +53,16 @@ void addFinish(Scene& scene, const LevelInfo& info, const Finish& finish);
 void addWindowInSight(Scene& scene, int watchId, int cardId, const Vec3& centre, const Vec3& size,
                       const std::string& card, const std::string& cardPicture);
 
-// For a goal object that cannot be taken off the floor: once it has lain still
-// in the floor zone for a moment, not held, its trigger `onFloorId` is met (the
-// object names it with Respawn::Respawn to go back where it was found).
 // Caught after checkpoint `checkpoint`, Continue loads the room from its start:
 // `thing` goes to the marker `place` unless the trigger `done` has met already.
 void keepAtCheckpoint(Scene& s, int triggerId, int checkpoint, const std::string& done, const std::string& thing,
                       const std::string& place, const Vec3& where);
+// For a goal object that cannot be taken off the floor: once it has lain still
+// in the floor zone for a moment, not held, its trigger `onFloorId` is met, and
+// the object made by `backFromTheFloor` goes back where it was found.
 void addBackFromTheFloor(Scene& scene, const std::string& name, int object, int heldId, int onFloorId,
                          const Vec3& floorCentre, const Vec3& floorSize);
+Physics backFromTheFloor(Physics p, int onFloorId);
 
 // A loose object a goal needs: grabbable, ranked first by the hand.
 Physics goalBody(const std::string& modelName, Bound bound, SoundMaterial material, float mass);

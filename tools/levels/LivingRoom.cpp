@@ -62,9 +62,7 @@ Scene bookcaseCorner()
     s.comment = "The living room's bookcase: books, and the clothes brush on the low shelf.";
     s.add(physicsObject(at("Bookcase", -1, onTop("Bookcase", 0, 0, 0)),
                         staticBody("Bookcase", Bound::Convex, SoundMaterial::Wood)));
-    Physics brush = goalBody("ClothesBrush", Bound::Box, SoundMaterial::Wood, 0.5f);
-    brush.ifTriggerMet = Respawn::Respawn;
-    brush.triggerId = BrushOnFloor;
+    const Physics brush = backFromTheFloor(goalBody("ClothesBrush", Bound::Box, SoundMaterial::Wood, 0.5f), BrushOnFloor);
     // Across the shelf's front edge, where the hand's pull meets it before the shelf.
     s.add(physicsObject(at("Clothes brush", Brush, onTop("ClothesBrush", -0.55f, ShelfLow, -1.5f), {0, 90, 0}), brush));
     Physics book = looseBody("Book", Bound::Box, SoundMaterial::Soft, 0.6f, 1.f);
@@ -130,10 +128,8 @@ Scene livingRoom()
     s.add(subLevel(at("Bookcase corner", -1, Bookcase), "Content/Levels/Sub/L2Bookcase.irr"));
 
     // ---- the suit
-    Physics jacket = goalBody("SuitJacket", Bound::Box, SoundMaterial::Soft, 1.f);
+    Physics jacket = backFromTheFloor(goalBody("SuitJacket", Bound::Box, SoundMaterial::Soft, 1.f), JacketOnFloor);
     jacket.gold = true;
-    jacket.ifTriggerMet = Respawn::Respawn;
-    jacket.triggerId = JacketOnFloor;
     s.add(physicsObject(at("Suit jacket", Jacket, onTop("SuitJacket", -11, SeatTop, 5.6f)), jacket));
 
     Trigger grabbed;
