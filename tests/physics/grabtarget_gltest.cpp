@@ -70,7 +70,7 @@ TEST(GrabTarget, AtTheStackNothingGlowsAndTheLoneCrateUnderTheHandIsTaken)
               0.01f)
         << "and the stack stands as it stood";
 
-    // Then to the lone crate: the stack's crates drop out of the hand's box.
+    // Then to the lone crate: it glows, and only it.
     ASSERT_TRUE(m.handTo(crate->getAbsolutePosition(), 1.f));
     d.step(5);
     const std::vector<std::string> there = candidateNames(arms);
