@@ -99,6 +99,26 @@ TEST_F(KidsRoom, TheDollFoundAndPutToBedOpensTheWayToTheDiningRoom)
 
 // Held over her pillow the doll is not yet in bed: only let go there does she
 // count. By hand the challenge ticked with her still in the hand beside the bed.
+// Caught after the doll was found, Continue starts the body at the doll's
+// checkpoint: out of the neighbours' sight, or the meter climbs again at once.
+TEST_F(KidsRoom, ContinuedFromTheDollsCheckpointTheNeighboursDoNotSeeTheBody)
+{
+    play(4 + 5 * 60);
+    PhysicsObject* doll = object("Doll");
+    ASSERT_NE(doll, nullptr);
+    ASSERT_TRUE(carryBodyTo(-13.8f, 0.4f));
+    play(30);
+    ASSERT_TRUE(grab(doll));
+    play(2);
+    ASSERT_TRUE(lm->hasCheckPoint(0));
+    lm->restartLevel(false);
+    play(2 * 60);
+    const float started = suspicion();
+    play(15 * 60);
+    EXPECT_EQ(suspicion(), started) << "the body stands at " << body()->getPosition().X << ", "
+                                    << body()->getPosition().Z;
+}
+
 TEST_F(KidsRoom, TheDollCountsAsInBedOnlyOnceLetGo)
 {
     play(4 + 5 * 60);

@@ -261,8 +261,10 @@ Scene kidsRoom()
     // Challenges: the doll found, laid in bed, toys away, the train started, quietly.
     s.add(trigger(at("Doll found", DollFound, here), once(watching(Condition::ObjectGrabbed, id(Doll))),
                   challenge("Find the doll")));
+    // Continue starts the body here: clear of the window's sight, or the meter
+    // climbs again before the player has a hand on the controls.
     s.add(trigger(at("Checkpoint: doll found", DollCheckpoint, here), once(after(id(DollFound))),
-                  checkpoint(0, {-12, 1, -2})));
+                  checkpoint(0, {-9.5f, 1, 0})));
     s.add(trigger(at("Found card", FoundCard, here),
                   once([] { Trigger t = when(Condition::CheckPointReached); t.checkPoint = 0; return t; }()),
                   popup("Now carry her to her bed.", std::string(Cards) + "KidsFound.png", 6.f)));
