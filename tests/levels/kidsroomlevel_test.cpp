@@ -458,6 +458,7 @@ TEST_P(KidsRoomLowLift, AToyTakenFromTheFloorRisesWithTheHand)
 
 INSTANTIATE_TEST_SUITE_P(Moves, KidsRoomLowLift,
                          ::testing::Values(LowLift{"Ball", 5, 0}, LowLift{"Ball", 5, 2}, LowLift{"Ball", 3, 3},
-                                           LowLift{"Ball", 2, 2}, LowLift{"Drum", 5, 0}, LowLift{"Drum", 5, 2}));
+                                           LowLift{"Ball", 2, 2}, LowLift{"Drum", 5, 0}, LowLift{"Drum", 5, 2},
+                                           LowLift{"Doll", 5, 0}, LowLift{"Doll", 5, 2}));
 
 } // namespace

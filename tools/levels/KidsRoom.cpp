@@ -110,7 +110,9 @@ Scene kidsRoom()
 
     // ---- the doll and the toys
     Physics doll = goalBody("Doll", Bound::Convex, SoundMaterial::Soft, 1.f);
-    s.add(physicsObject(at("Doll", Doll, onTop("Doll", -16.3f, 0, 0.6f)), doll));
+    // Under the window but clear of its sill: under the sill a doll taken and
+    // lifted met it from below and would not rise.
+    s.add(physicsObject(at("Doll", Doll, onTop("Doll", -15.2f, 0, 0.6f)), doll));
     // A hull of few faces, not a true sphere: nudged, a sphere rolls on
     // across the room into a corner; the hull settles within a few steps.
     Physics ball = goalBody("Ball", Bound::Convex, SoundMaterial::Plastic, 1.f);
