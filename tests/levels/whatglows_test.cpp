@@ -151,6 +151,9 @@ const Reach Rows[] = {
     {"Jacket", Living, "Suit jacket", {}, {-11.f, 2.5f}, 0.6f},
     {"Brush", Living, "Clothes brush", {}, {14.5f, 6.5f}, 0.5f},
     {"Doll", Kids, "Doll", {}, {-13.8f, 0.4f}, 0.6f},
+    // By hand, from south-east of her, the glowing doll was never taken while
+    // she lay under the window sill (headless too, from this stand).
+    {"DollFromTheSouthEast", Kids, "Doll", {}, {-13.f, -1.4f}, 0.6f},
     {"PlateWest", Dining, "Plate west", {{-12.f, 7.5f}}, {-2.9f, 7.5f}, 0.6f},
     {"PlateEast", Dining, "Plate east", {{-12.f, 7.5f}}, {2.9f, 7.f}, 0.6f},
     {"GlassWest", Dining, "Glass west", {{-12.f, 7.5f}}, {-1.3f, 7.f}, 0.6f},
