@@ -97,8 +97,6 @@ TEST_F(KidsRoom, TheDollFoundAndPutToBedOpensTheWayToTheDiningRoom)
     EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4DiningGL.irr"));
 }
 
-// Held over her pillow the doll is not yet in bed: only let go there does she
-// count. By hand the challenge ticked with her still in the hand beside the bed.
 // Caught after the doll was found, Continue starts the body at the doll's
 // checkpoint: out of the neighbours' sight, or the meter climbs again at once.
 TEST_F(KidsRoom, ContinuedFromTheDollsCheckpointTheNeighboursDoNotSeeTheBody)
@@ -119,6 +117,8 @@ TEST_F(KidsRoom, ContinuedFromTheDollsCheckpointTheNeighboursDoNotSeeTheBody)
                                     << body()->getPosition().Z;
 }
 
+// Held over her pillow the doll is not yet in bed: only let go there does she
+// count. By hand the challenge ticked with her still in the hand beside the bed.
 TEST_F(KidsRoom, TheDollCountsAsInBedOnlyOnceLetGo)
 {
     play(4 + 5 * 60);
