@@ -50,6 +50,12 @@ public:
         game.m_frameTimer = new Timer(game.getDevice(), 0.0167f, L"Game");
         game.m_videoMaster->m_clock = [] { return u32(fakeNow() / 1000); };
         started = true;
+        // An unfocused window draws nothing: wait for the focus the game asked for.
+        for (int i = 0; i < 500 && !game.getDevice()->isWindowActive(); ++i) {
+            game.isRunning();
+            ::usleep(10000);
+        }
+        ASSERT_TRUE(game.getDevice()->isWindowActive()) << "the window never got the focus";
     }
     void TearDown() override
     {

@@ -101,7 +101,7 @@ TEST_F(NotebookPlay, TheFrozenRoomIsDrawnOnceAndLooksAsBefore)
 
     effects.m_reuseStillRoom = false;
     frame();
-    EXPECT_EQ(effects.m_roomDraws, draws + 1);
+    EXPECT_EQ(effects.m_roomDraws, draws + 1) << "drawn when the picture is not to be reused";
     const std::vector<unsigned char> drawn = windowPixels();
     const size_t total = reused.size() / 4;
     EXPECT_LE(differingPixels(reused, drawn, 6), total / 5000) << "of " << total << " pixels";
@@ -122,18 +122,18 @@ TEST_F(NotebookPlay, TheFrozenRoomIsDrawnOnceAndLooksAsBefore)
     camera->setPosition(camera->getPosition() + core::vector3df(0.5f, 0, 0));
     camera->updateAbsolutePosition();
     frames(2);
-    EXPECT_EQ(effects.m_roomDraws, again + 3);
+    EXPECT_EQ(effects.m_roomDraws, again + 3) << "drawn again with shadows, then once for the moved camera";
     // A clip in the room shows its next frame.
     ++game.m_videoMaster->m_framesCopied;
     frames(2);
-    EXPECT_EQ(effects.m_roomDraws, again + 4);
+    EXPECT_EQ(effects.m_roomDraws, again + 4) << "drawn again for the clip's next frame";
 
     // Back in play the room is drawn every frame.
     tapKey(KEY_ESCAPE);
     ASSERT_EQ(current(), SCREEN_GAME);
     const u32 playing = effects.m_roomDraws;
     frames(3);
-    EXPECT_EQ(effects.m_roomDraws, playing + 3);
+    EXPECT_EQ(effects.m_roomDraws, playing + 3) << "back in play, drawn every frame";
 }
 
 TEST_F(NotebookPlay, ResumeRestartAndQuit)
