@@ -173,7 +173,8 @@ int main(int argc, char** argv)
     if (!bench::startGame(dir, &fakeClock))
         return 1;
     game.m_videoMaster->m_clock = [] { return u32(g_now / 1000); };
-    game.m_effectHandler->m_cullToLightView = game.m_effectHandler->m_reuseStillRoom = !full;
+    EffectHandler& effects = *game.m_effectHandler;
+    effects.m_cullToLightView = effects.m_cullToCameraView = effects.m_reuseStillRoom = !full;
     const core::dimension2du size = game.getDevice()->getVideoDriver()->getScreenSize();
     std::printf("bench_rooms%s: %ux%u, shadows %s, map %d, load average %s (1 and 5 min), %d frames a run\n",
                 full ? " (full drawing)" : "", size.Width, size.Height,

@@ -13,6 +13,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <vector>
 
 using namespace irr;
@@ -261,6 +263,19 @@ void EffectHandler::shadowPass(scene::ICameraSceneNode* camera)
         const LevelInfo* info = game.m_levelManager->m_levelInfo;
         direction = (info->m_shadowLightTarget - info->m_shadowLightPosition).normalize();
     }
+    // A caster's shadow lands along the light, down to the lowest receiver: one
+    // whose box swept that far stays outside the camera's view shades nothing
+    // that is seen.
+    f32 floor = FLT_MAX;
+    core::matrix4 cameraViewProjection;
+    if (m_cullToCameraView) {
+        for (u32 i = 0; i < nodeCount; ++i) {
+            const SShadowNode& n = m_shadowNodes[i];
+            if (n.m_node && (n.m_shadowMode == ESM_RECEIVE_ONLY || n.m_shadowMode == ESM_CAST_AND_RECEIVE))
+                floor = std::min(floor, n.m_node->getTransformedBoundingBox().MinEdge.Y);
+        }
+        cameraViewProjection = camera->getProjectionMatrix() * camera->getViewMatrix();
+    }
     for (u32 l = 0; l < lightCount; ++l) {
         SShadowLight& light = m_shadowLights[l];
         if (m_lightRefreshCountdown < 0.f) {
@@ -270,6 +285,8 @@ void EffectHandler::shadowPass(scene::ICameraSceneNode* camera)
             m_lightRefreshCountdown = 1.f;
         }
         m_lightRefreshCountdown -= delta;
+        const core::vector3df lightward = (light.m_target - light.m_position).normalize();
+        const bool sweep = m_cullToCameraView && floor < FLT_MAX && lightward.Y < -0.1f;
         if (m_depthCallback)
             m_depthCallback->m_farValue = light.m_farValue;
         m_driver->setTransform(video::ETS_VIEW, light.m_viewMatrix);
@@ -291,7 +308,8 @@ void EffectHandler::shadowPass(scene::ICameraSceneNode* camera)
         for (u32 i = 0; i < nodeCount && i < m_shadowNodes.size(); ++i) {
             const E_SHADOW_MODE mode = m_shadowNodes[i].m_shadowMode;
             if ((mode == ESM_CAST_ONLY || mode == ESM_CAST_AND_RECEIVE) &&
-                !(m_cullToLightView && outsideLightView(m_shadowNodes[i].m_node, viewProjection)))
+                !(m_cullToLightView && outsideLightView(m_shadowNodes[i].m_node, viewProjection)) &&
+                !(sweep && shadowOutOfView(m_shadowNodes[i].m_node, lightward, floor, cameraViewProjection)))
                 RenderCastingShadowNode(i, camera);
         }
         if (m_nearestByBlending)
@@ -316,14 +334,10 @@ void EffectHandler::drawStillRoom()
     layer.AnisotropicFilter = anisotropic;
 }
 
-bool EffectHandler::outsideLightView(scene::ISceneNode* node, const core::matrix4& viewProjection)
+namespace {
+// True when all eight corners lie beyond the same side of the clip volume.
+bool beyondOneSide(const core::vector3df (&corners)[8], const core::matrix4& toClip)
 {
-    if (!node || node->getAutomaticCulling() == scene::EAC_OFF)
-        return false;
-    const core::matrix4 toClip = viewProjection * node->getAbsoluteTransformation();
-    core::vector3df corners[8];
-    node->getBoundingBox().getEdges(corners);
-    // Outside when every corner is beyond the same side of the clip volume.
     u32 common = 0x3f;
     for (const core::vector3df& corner : corners) {
         f32 c[4];
@@ -336,6 +350,33 @@ bool EffectHandler::outsideLightView(scene::ISceneNode* node, const core::matrix
             return false;
     }
     return true;
+}
+} // namespace
+
+bool EffectHandler::outsideLightView(scene::ISceneNode* node, const core::matrix4& viewProjection)
+{
+    if (!node || node->getAutomaticCulling() == scene::EAC_OFF)
+        return false;
+    const core::matrix4 toClip = viewProjection * node->getAbsoluteTransformation();
+    core::vector3df corners[8];
+    node->getBoundingBox().getEdges(corners);
+    return beyondOneSide(corners, toClip);
+}
+
+bool EffectHandler::shadowOutOfView(scene::ISceneNode* node, const core::vector3df& direction, f32 floor,
+                                    const core::matrix4& viewProjection)
+{
+    if (!node || node->getAutomaticCulling() == scene::EAC_OFF || direction.Y >= 0.f)
+        return false;
+    core::aabbox3df box = node->getTransformedBoundingBox();
+    const f32 drop = box.MinEdge.Y - floor;
+    if (drop > 0.f) {
+        const core::vector3df far = direction * (drop / -direction.Y);
+        box.addInternalBox(core::aabbox3df(box.MinEdge + far, box.MaxEdge + far));
+    }
+    core::vector3df corners[8];
+    box.getEdges(corners);
+    return beyondOneSide(corners, viewProjection);
 }
 
 void EffectHandler::RenderCastingShadowNode(u32 index, scene::ICameraSceneNode*)

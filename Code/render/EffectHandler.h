@@ -60,11 +60,13 @@ public:
     // then drawn once into a picture and that picture is laid down until it changes.
     bool m_worldStill = false;
     // Casters drawn into the map by the last shadow pass (those outside the light's
-    // view are skipped), and how many times the room was really drawn.
+    // view, and those whose shadow falls outside the camera's, are skipped), and
+    // how many times the room was really drawn.
     irr::u32 m_castersDrawn = 0;
     irr::u32 m_roomDraws = 0;
-    // Both savings can be switched off, to compare against the full drawing.
+    // The savings can be switched off, to compare against the full drawing.
     bool m_cullToLightView = true;
+    bool m_cullToCameraView = true;
     bool m_reuseStillRoom = true;
     bool m_minBlendShadows = true;
 
@@ -88,6 +90,11 @@ public:
     // so none of it would land in the map. Nodes that draw themselves outside their
     // box (culling off) are never left out.
     static bool outsideLightView(irr::scene::ISceneNode* node, const irr::core::matrix4& viewProjection);
+    // True when the node's box, swept along the light's `direction` down to the
+    // height `floor`, lies wholly outside the camera's view (`viewProjection`):
+    // then its shadow falls on nothing seen.
+    static bool shadowOutOfView(irr::scene::ISceneNode* node, const irr::core::vector3df& direction, irr::f32 floor,
+                                const irr::core::matrix4& viewProjection);
 
 protected:
     EffectHandler() = default; // for stand-ins in tests

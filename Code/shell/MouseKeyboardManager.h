@@ -15,6 +15,7 @@ public:
     irr::u32 m_middleButton = STATE_UP;
     irr::u32 m_rightButton = STATE_UP;
     irr::u32 m_keys[KEY_COUNT] = {};
+    static_assert(KEY_COUNT > 255, "every 8-bit key code has its slot");
     irr::gui::ICursorControl* m_cursor = nullptr;
     irr::s32 m_mouseX = 0, m_mouseY = 0;
     irr::s32 m_prevMouseX = 0, m_prevMouseY = 0;
@@ -40,9 +41,9 @@ public:
     bool rightMousePressed() const { return isPressed(m_rightButton); }
     bool middleMousePressed() const { return isPressed(m_middleButton); }
 
-    bool isKeyDown(irr::u8 key) const { return key < KEY_COUNT && isDown(m_keys[key]); }
-    bool onKeyDown(irr::u8 key) const { return key < KEY_COUNT && isPressed(m_keys[key]); }
-    bool onKeyUp(irr::u8 key) const { return key < KEY_COUNT && isReleased(m_keys[key]); }
+    bool isKeyDown(irr::u8 key) const { return isDown(m_keys[key]); }
+    bool onKeyDown(irr::u8 key) const { return isPressed(m_keys[key]); }
+    bool onKeyUp(irr::u8 key) const { return isReleased(m_keys[key]); }
 
     irr::s32 mouseX() const { return m_mouseX; }
     irr::s32 mouseY() const { return m_mouseY; }

@@ -262,6 +262,55 @@ TEST_F(GlRender, SkippedCasterLeavesTheShadowOfTheOneInside)
                                                            << brightness(px[1]);
 }
 
+// Under a slanted light, seen from low over one side of the plane: a caster
+// out of view whose shadow also falls out of view is left out of the map; one
+// out of view (over the camera) whose shadow falls into it is drawn. The
+// picture is the same as with every caster drawn.
+TEST_F(GlRender, ShadowPassLeavesOutCastersWhoseShadowIsNotSeen)
+{
+    makeShaders();
+    scene::ISceneNode* plane = litPlane();
+    smgr->setActiveCamera(smgr->addCameraSceneNode(nullptr, {-13, 10, 0.01f}, {-13, 0, 0}));
+    addLight({-60, 100, 0});
+    EffectHandler& eh = *game.m_effectHandler;
+    scene::ISceneNode* seen = smgr->addCubeSceneNode(4.f, nullptr, -1, {-13, 2, 0});
+    scene::ISceneNode* aside = smgr->addCubeSceneNode(4.f, nullptr, -1, {12, 2, 0});
+    scene::ISceneNode* overhead = smgr->addCubeSceneNode(4.f, nullptr, -1, {-16, 14, 0});
+    for (scene::ISceneNode* n : {seen, aside, overhead}) {
+        n->updateAbsolutePosition();
+        eh.addShadowToNode(n, EFT_SAMPLES_4, ESM_CAST_ONLY);
+    }
+    eh.addShadowToNode(plane, EFT_SAMPLES_4, ESM_RECEIVE_ONLY);
+    frame({});
+    ASSERT_NE(eh.m_shadowMap, nullptr);
+    plane->getMaterial(0).setTexture(3, eh.m_shadowMap);
+
+    auto whole = [&] {
+        std::vector<core::position2di> all;
+        for (s32 y = 0; y < s32(kSize); y += 2)
+            for (s32 x = 0; x < s32(kSize); x += 2)
+                all.push_back({x, y});
+        return frame(all);
+    };
+    eh.m_cullToCameraView = false;
+    const std::vector<Pixel> every = whole();
+    EXPECT_EQ(eh.m_castersDrawn, 3u);
+    eh.m_cullToCameraView = true;
+    const std::vector<Pixel> culled = whole();
+    EXPECT_EQ(eh.m_castersDrawn, 2u) << "the caster aside is left out";
+    ASSERT_EQ(every.size(), culled.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < every.size(); ++i)
+        differing += std::abs(brightness(every[i]) - brightness(culled[i])) > 2.f;
+    EXPECT_EQ(differing, 0u);
+
+    // The overhead caster's shadow is in the picture: 14 over the floor, the
+    // light moves it 8.4 toward +x.
+    const auto px = frame({screenOf({-7.6f, 0, 0}), screenOf({-7.6f, 0, 5})});
+    EXPECT_LT(brightness(px[0]) + 20.f, brightness(px[1])) << "shadowed " << brightness(px[0]) << " lit "
+                                                           << brightness(px[1]);
+}
+
 TEST_F(GlRender, HighlightMovesPixelsTowardItsColour)
 {
     makeShaders();
