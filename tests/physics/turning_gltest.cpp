@@ -113,4 +113,44 @@ TEST_F(Turning, AFootSteppedAcrossTheOtherTurnsTheBodyHalfRound)
     EXPECT_GT(reach.normalize().dotProduct(behind), 0.f) << "the hand is on the side the view looks to";
 }
 
+// Turned half round, the body needs E's swing to end before Space: pressed a
+// second after E, Space takes the halfway view as the hand's forward, and mouse
+// up sends the hand across the body instead of ahead of it.
+TEST_F(Turning, SpaceTakesTheViewWhereEsSwingHasGot)
+{
+    const struct {
+        const char* name;
+        int afterE;      // steps between E and Space
+        bool viewBehind; // the view behind the body when arms mode begins
+    } cases[] = {{"a second after E", 60, false}, {"once the view is round", 150, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(play::enterTutorialAtTheCrate(d, route));
+        d.step(30);
+        const vector3df start = heading();
+        for (int i = 0; i < 3; ++i)
+            footstep(d, play::RIGHT, -20, 0);
+        ASSERT_GT(turnedFrom(start), 150.f) << "the right foot stepped across turns the body half round";
+        d.tapKey(KEY_KEY_E);
+        d.step(c.afterE);
+        play::Moves m(d);
+        ASSERT_TRUE(m.enterArmsMode());
+        d.step(60);
+        EXPECT_EQ(view().dotProduct(heading()) > 0.9f, c.viewBehind);
+        const vector3df before = m.hand();
+        for (int i = 0; i < 20; ++i) {
+            d.moveMouse(0, -12);
+            d.step();
+        }
+        d.step(20);
+        vector3df moved = m.hand() - before;
+        moved.Y = 0;
+        const float ahead = moved.normalize().dotProduct(heading());
+        if (c.viewBehind)
+            EXPECT_GT(ahead, 0.8f) << "mouse up moves the hand ahead of the body";
+        else
+            EXPECT_LT(ahead, 0.5f) << "mouse up moves the hand across the body";
+    }
+}
+
 } // namespace
