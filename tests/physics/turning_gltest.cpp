@@ -64,7 +64,7 @@ protected:
         d.step(30);
         ASSERT_NE(game.m_player, nullptr);
     }
-    const play::TutorialRoute route;
+    const play::TutorialRoute route{};
     play::Driver d;
 };
 
