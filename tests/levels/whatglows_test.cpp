@@ -159,6 +159,8 @@ const Reach Rows[] = {
     {"GlassWest", Dining, "Glass west", {{-12.f, 7.5f}}, {-1.3f, 7.f}, 0.6f},
     {"GlassEast", Dining, "Glass east", {{-12.f, 7.5f}}, {1.3f, 7.f}, 0.6f},
     {"Candle", Dining, "Candlestick", {{-12.f, 7.5f}}, {0.f, 7.f}, 0.6f},
+    // The paper lies toward the table's west end, out of reach from its south side.
+    {"Newspaper", Dining, "Newspaper", {{-12.f, 7.5f}}, {-9.3f, 3.5f}, 0.6f},
     {"Bouquet", Hall, "Bouquet", {}, {6.f, -8.2f}, 0.6f},
     {"LeftSlipper", Hall, "Left slipper", {}, {6.f, -2.6f}, 0.5f},
     {"RightSlipper", Hall, "Right slipper", {}, {8.8f, -0.8f}, 0.5f},
