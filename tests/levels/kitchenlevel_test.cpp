@@ -265,6 +265,32 @@ TEST_F(KitchenPlay, BananasHeldHighOverTheBigBowlCount)
     EXPECT_FALSE(banana()) << "the cream and the sugar are still to come";
 }
 
+// Caught after the kettle was lifted off, Continue loads the room from its
+// start: by hand the kettle was back on the stove, whistling, and its tick
+// gone. It stays off the heat, silent, on the counter beside the stove.
+TEST_F(KitchenPlay, ContinuedAfterTheKettleWasLiftedItStaysOffTheHeat)
+{
+    kettleOffTheHeat(*this);
+    ASSERT_TRUE(challengeDone(KettleOff));
+    game.m_levelManager->restartLevel(false);
+    step(120);
+    PhysicsObject* kettle = object("Kettle");
+    ASSERT_NE(kettle, nullptr);
+    EXPECT_TRUE(challengeDone(KettleOff));
+    EXPECT_FALSE(trigger(KettleOnHeat)->m_condMet);
+    EXPECT_GT(kettle->getAbsolutePosition().Y, 3.6f) << "on the counter, not the floor";
+    EXPECT_LT(kettle->getAbsolutePosition().getDistanceFrom(BesideTheStove), 2.5f);
+    const float before = suspicion();
+    step(16 * 60); // long enough for a whistle to be heard next door
+    EXPECT_EQ(suspicion(), before);
+
+    // Started over from the room's start, it whistles on the stove again.
+    game.m_levelManager->restartLevel(true);
+    step(120);
+    EXPECT_TRUE(trigger(KettleOnHeat)->m_condMet);
+    EXPECT_FALSE(challengeDone(KettleOff));
+}
+
 // Caught after the bananas' checkpoint, Continue loads the room from its start
 // at that checkpoint: by hand the bananas were back in the fruit bowl and their
 // tick gone, so the checkpoint kept nothing. They are back in the big bowl.

@@ -50,6 +50,8 @@ enum Triggers {
     SugarHeld,
     SugarOnFloor,
     BananasKept,
+    KettleCheckpoint,
+    KettleKept,
 };
 enum Emitters { Steam = 201, PantryDust };
 
@@ -298,6 +300,13 @@ Scene kitchen()
     // its start: the bananas go back into the big bowl, as they were.
     s.add(marker(at("Bananas place", -1, {2, Worktop + 0.8f, 10.4f})));
     keepAtCheckpoint(s, BananasKept, 0, std::to_string(BananasInBowl), "Bananas", "Bananas place", {2, 4, 10});
+    // Lifted off the heat, the kettle stays off: caught and Continued, a player
+    // who had silenced it found it back on the stove, whistling, its tick gone.
+    Trigger kettleCheck = after;
+    kettleCheck.startExpression = std::to_string(KettleOff);
+    s.add(trigger(at("Kettle checkpoint", KettleCheckpoint, kettleAt), kettleCheck, checkpoint(2, {2, 1, 5})));
+    s.add(marker(at("Kettle place", -1, kettleAt + Vec3(2.5f, 0, 0))));
+    keepAtCheckpoint(s, KettleKept, 2, std::to_string(KettleOff), "Kettle", "Kettle place", kettleAt);
     Trigger inPantry;
     inPantry.onFoot = true;
     const Vec3 pantryCentre{20.5f, 4, 5.5f}, pantrySize{9, 8, 13};
