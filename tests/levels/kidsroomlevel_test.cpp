@@ -145,9 +145,13 @@ TEST_F(KidsRoom, TheDollCountsAsInBedOnlyOnceLetGo)
                 return true;
         return false;
     };
-    for (int i = 0; i < 400 && !inZone(); ++i) {
+    // On until she is well inside, not just touching the zone's edge: from
+    // there she could swing out again once the mouse rests.
+    for (int i = 0; i < 400; ++i) {
         NxVec3 d = ToNxVec3(pillow) - ToNxVec3(doll->getAbsolutePosition());
         d.y = 0.f;
+        if (inZone() && d.magnitude() < 1.f)
+            break;
         const float ahead = d.dot(arms->m_forward), side = d.dot(arms->m_side);
         moveMouse(side > 0.2f ? -2 : side < -0.2f ? 2 : 0, ahead > 0.2f ? 2 : ahead < -0.2f ? -2 : 0);
         play();
@@ -169,6 +173,36 @@ TEST_F(KidsRoom, TheDollCountsAsInBedOnlyOnceLetGo)
     EXPECT_TRUE(challengeTicked("Doll in her bed"));
     EXPECT_TRUE(challengeTicked("Not a peep"));
     EXPECT_TRUE(majorComplete(2));
+}
+
+// By hand a doll that looked over her pillow hung beside the bed and fell to
+// the floor. Let go over the bed, its foot or just beside it, she settles on
+// the pillow; let go low beside the bed or away from it, she falls.
+TEST_F(KidsRoom, TheDollLetGoOverOrJustBesideTheBedSettlesOnHerPillow)
+{
+    const irr::core::vector3df bed = where("Bed");
+    const struct {
+        const char* where;
+        irr::core::vector3df at; // off the bed's middle
+        bool inBed;
+    } cases[] = {{"over the foot of the bed", {0, 2.6f, -4.f}, true},
+                 {"a hand's width beside the bed", {3.1f, 2.4f, 1.5f}, true},
+                 {"low beside the bed", {3.4f, -1.4f, 1.5f}, false},
+                 {"two steps from the bed", {5.5f, 2.4f, 0}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        lm->restartLevel(true);
+        ASSERT_NE(body(), nullptr);
+        play(4 + 62);
+        PhysicsObject* doll = object("Doll");
+        place(doll, bed + c.at, 90);
+        EXPECT_EQ(challengeTicked("Doll in her bed"), c.inBed);
+        const float fromPillow = doll->getAbsolutePosition().getDistanceFrom(trigger("Doll in bed")->getAbsolutePosition());
+        if (c.inBed)
+            EXPECT_LT(fromPillow, 2.f) << "lies on her pillow";
+        else
+            EXPECT_GT(fromPillow, 3.f) << "fell";
+    }
 }
 
 TEST_F(KidsRoom, TheDoorStaysShutWhileTheDollIsLost)

@@ -11,6 +11,7 @@
 #include "triggers/ObjectiveManager.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace irr;
 using core::vector3df;
@@ -30,6 +31,38 @@ protected:
         step(75); // the welcome card waits a second
     }
     bool suit() { return game.m_objectiveManager->getMajorObjective(1)->m_complete; }
+
+    // Brushed, taken off the board and carried toward the stand in the hand.
+    void brushAndTakeToTheStand(PhysicsObject* jacket)
+    {
+        ASSERT_TRUE(carry(jacket, OnTheBoard));
+        ASSERT_TRUE(carry(object("Clothes brush"), BrushOnTheBoard));
+        ASSERT_TRUE(challengeDone(SuitBrushed));
+        ASSERT_TRUE(walkTo(vector3df(10.5f, 0, -2.6f)));
+        ASSERT_TRUE(grab(jacket));
+        ASSERT_TRUE(walkTo(vector3df(-7, 0, 9.2f)));
+        ASSERT_TRUE(jacket->m_isGrabbed);
+    }
+    // The hand brings what it holds to `to`, and holds it there.
+    void bringHeldTo(PhysicsObject* held, const NxVec3& to, const std::function<bool()>& arrived)
+    {
+        auto* arms = dynamic_cast<TideArms*>(dynamic_cast<TideBody*>(game.m_player)->m_arms);
+        ASSERT_NE(arms, nullptr);
+        for (int i = 0; i < 240; ++i) {
+            NxVec3 d = to - held->m_actor->getGlobalPosition();
+            if (d.magnitude() < 0.1f && arrived())
+                break;
+            if (d.magnitude() > 0.1f)
+                d *= 0.1f / d.magnitude();
+            for (NxActor* a : arms->m_rightSegments)
+                if (a)
+                    a->setGlobalPosition(a->getGlobalPosition() + d);
+            held->m_actor->setGlobalPosition(held->m_actor->getGlobalPosition() + d);
+            held->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+            step();
+        }
+        step(10);
+    }
 };
 
 TEST_F(LivingPlay, TheSuitFoundBrushedAndHungQuietlyOpensTheWayUpstairs)
@@ -90,19 +123,9 @@ TEST_F(LivingPlay, TheJacketCountsAsHungOnlyOnceLetGoOnTheStand)
 {
     PhysicsObject* jacket = object("Suit jacket");
     ASSERT_NE(jacket, nullptr);
-    ASSERT_TRUE(carry(jacket, OnTheBoard));
-    ASSERT_TRUE(carry(object("Clothes brush"), BrushOnTheBoard));
-    ASSERT_TRUE(challengeDone(SuitBrushed));
-
-    // Taken off the board and carried to the stand in the hand.
-    ASSERT_TRUE(walkTo(vector3df(10.5f, 0, -2.6f)));
-    ASSERT_TRUE(grab(jacket));
-    ASSERT_TRUE(walkTo(vector3df(-7, 0, 9.2f)));
-    ASSERT_TRUE(jacket->m_isGrabbed);
+    brushAndTakeToTheStand(jacket);
 
     // The hand brings it over the stand's shoulders.
-    auto* arms = dynamic_cast<TideArms*>(dynamic_cast<TideBody*>(game.m_player)->m_arms);
-    ASSERT_NE(arms, nullptr);
     TriggerObject* hung = trigger(SuitHung);
     auto inZone = [&] {
         for (irr::scene::ISceneNode* n : hung->m_collidedNodes)
@@ -110,21 +133,7 @@ TEST_F(LivingPlay, TheJacketCountsAsHungOnlyOnceLetGoOnTheStand)
                 return true;
         return false;
     };
-    const NxVec3 over(OnTheStand.X, OnTheStand.Y + 0.3f, OnTheStand.Z);
-    for (int i = 0; i < 240; ++i) {
-        NxVec3 d = over - jacket->m_actor->getGlobalPosition();
-        if (d.magnitude() < 0.1f && inZone())
-            break;
-        if (d.magnitude() > 0.1f)
-            d *= 0.1f / d.magnitude();
-        for (NxActor* a : arms->m_rightSegments)
-            if (a)
-                a->setGlobalPosition(a->getGlobalPosition() + d);
-        jacket->m_actor->setGlobalPosition(jacket->m_actor->getGlobalPosition() + d);
-        jacket->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
-        step();
-    }
-    step(10);
+    bringHeldTo(jacket, NxVec3(OnTheStand.X, OnTheStand.Y + 0.3f, OnTheStand.Z), inZone);
     ASSERT_TRUE(jacket->m_isGrabbed);
     ASSERT_TRUE(inZone()) << "the held jacket hangs over the stand";
     EXPECT_FALSE(challengeDone(SuitHung)) << "still in the hand";
@@ -137,6 +146,39 @@ TEST_F(LivingPlay, TheJacketCountsAsHungOnlyOnceLetGoOnTheStand)
     step(5);
     EXPECT_TRUE(challengeDone(SuitHung));
     EXPECT_TRUE(suit());
+}
+
+// By hand the jacket that looked over the stand hung a step or two in front of
+// it: let go, it fell to the floor, four times in a row. Let go over the stand
+// or a step before it, it settles on the stand and is hung; farther off it falls.
+TEST_F(LivingPlay, TheJacketLetGoJustBeforeTheStandSettlesOnIt)
+{
+    const struct {
+        const char* where;
+        NxVec3 at;
+        bool hangs;
+    } cases[] = {{"over the stand's front edge", NxVec3(-7, 6.2f, 10.6f), true},
+                 {"a step before the stand", NxVec3(-7.5f, 5.8f, 9.4f), true},
+                 {"two steps beside the stand", NxVec3(-2.5f, 6.f, 10.5f), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        game.m_levelManager->restartLevel(true);
+        step(75);
+        PhysicsObject* jacket = object("Suit jacket");
+        ASSERT_NE(jacket, nullptr);
+        brushAndTakeToTheStand(jacket);
+        bringHeldTo(jacket, c.at, [] { return true; });
+        ASSERT_TRUE(jacket->m_isGrabbed);
+        EXPECT_FALSE(challengeDone(SuitHung));
+        drop();
+        step(90);
+        EXPECT_EQ(challengeDone(SuitHung), c.hangs);
+        const float off = jacket->getAbsolutePosition().getDistanceFrom(OnTheStand);
+        if (c.hangs)
+            EXPECT_LT(off, 1.f) << "lies on the stand";
+        else
+            EXPECT_GT(off, 2.f) << "fell short of it";
+    }
 }
 
 // Standing at the open curtains is seen from across the lane.

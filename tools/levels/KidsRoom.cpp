@@ -22,7 +22,7 @@ enum {
     WelcomeCard = 101, EscCard, ShowDoll, DollShown, LegsWait, LegsFree, WindowWatch, WindowCard, ArmsCard,
     DollFound, DollCheckpoint, FoundCard, DollInBed, DollObjective, DollNormal, LightsDim, Bedtime, AsleepCard,
     ToysAway, TrainButton, AllAboard, Quietly, Marbles, MarblesCard, WobblyMat, MusicWindow, MusicRoom,
-    Warning, WayOut, DollInHand
+    Warning, WayOut, DollInHand, DollSettles
 };
 
 }
@@ -334,6 +334,15 @@ Scene kidsRoom()
     door.resetTimerIfUnmet = true;
     s.add(trigger(zone("Way to the dining room", WayOut, {16.2f, 2.5f, 2}, {3.5f, 5, 4}), door,
                   endLevel(Next, CutScene, "to the dining room")));
+    // Let go over the bed or just beside it, she settles on her pillow: by hand a
+    // doll that looked over the pillow hung beside the bed and fell to the floor.
+    Trigger settles = watching(Condition::ObjectInside, id(Doll));
+    settles.startExpression = "!" + id(DollInHand) + " && !" + id(DollInBed);
+    settles.delay = 0.1f;
+    settles.resetTimerIfUnmet = true;
+    s.add(marker(at("Doll on the pillow", -1, {bed.x, bed.y + 3.4f, 13.2f})));
+    s.add(trigger(zone("Doll settles in bed", DollSettles, {bed.x, bedTop + 1.9f, bed.z}, {7.f, 3.8f, 12.f}), settles,
+                  moveObject("Doll", "Doll on the pillow")));
     // Last, so the bodies before it are made in the order they always were.
     s.add(physicsObject(at("Ceiling", -1, {}), ceiling("KidsCeiling")));
     return s;
