@@ -336,13 +336,8 @@ Scene kidsRoom()
                   endLevel(Next, CutScene, "to the dining room")));
     // Let go over the bed or just beside it, she settles on her pillow: by hand a
     // doll that looked over the pillow hung beside the bed and fell to the floor.
-    Trigger settles = watching(Condition::ObjectInside, id(Doll));
-    settles.startExpression = "!" + id(DollInHand) + " && !" + id(DollInBed);
-    settles.delay = 0.1f;
-    settles.resetTimerIfUnmet = true;
-    s.add(marker(at("Doll on the pillow", -1, {bed.x, bed.y + 3.4f, 13.2f})));
-    s.add(trigger(zone("Doll settles in bed", DollSettles, {bed.x, bedTop + 1.9f, bed.z}, {7.f, 3.8f, 12.f}), settles,
-                  moveObject("Doll", "Doll on the pillow")));
+    addSettling(s, "Doll settles in bed", DollSettles, Doll, "Doll", "!" + id(DollInHand) + " && !" + id(DollInBed),
+                {bed.x, bedTop + 1.9f, bed.z}, {7.f, 3.8f, 12.f}, "Doll on the pillow", {bed.x, bed.y + 3.4f, 13.2f});
     // Last, so the bodies before it are made in the order they always were.
     s.add(physicsObject(at("Ceiling", -1, {}), ceiling("KidsCeiling")));
     return s;

@@ -124,6 +124,18 @@ void keepAtCheckpoint(Scene& s, int triggerId, int checkpoint, const std::string
     s.add(trigger(at(thing + " kept", triggerId, where), kept, moveObject(thing, place)));
 }
 
+void addSettling(Scene& s, const std::string& name, int triggerId, int object, const std::string& thing,
+                 const std::string& startExpression, const Vec3& centre, const Vec3& size, const std::string& place,
+                 const Vec3& placeAt)
+{
+    Trigger settles = watching(Condition::ObjectInside, id(object));
+    settles.startExpression = startExpression;
+    settles.delay = 0.1f;
+    settles.resetTimerIfUnmet = true;
+    s.add(marker(at(place, -1, placeAt)));
+    s.add(trigger(zone(name, triggerId, centre, size), settles, moveObject(thing, place)));
+}
+
 void addWindowInSight(Scene& s, int watchId, int cardId, const Vec3& centre, const Vec3& size, const std::string& card,
                       const std::string& cardPicture)
 {

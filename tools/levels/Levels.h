@@ -63,6 +63,12 @@ void keepAtCheckpoint(Scene& s, int triggerId, int checkpoint, const std::string
 void addBackFromTheFloor(Scene& scene, const std::string& name, int object, int heldId, int onFloorId,
                          const Vec3& floorCentre, const Vec3& floorSize);
 Physics backFromTheFloor(Physics p, int onFloorId);
+// A thing let go in the zone (`centre`, `size`) while `startExpression` holds
+// settles at a marker `place` at `placeAt` a tenth of a second later, as if laid
+// there: for a goal a player lets go a little off, where it would fall.
+void addSettling(Scene& s, const std::string& name, int triggerId, int object, const std::string& thing,
+                 const std::string& startExpression, const Vec3& centre, const Vec3& size, const std::string& place,
+                 const Vec3& placeAt);
 
 // A loose object a goal needs: grabbable, ranked first by the hand.
 Physics goalBody(const std::string& modelName, Bound bound, SoundMaterial material, float mass);

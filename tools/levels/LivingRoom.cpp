@@ -160,13 +160,9 @@ Scene livingRoom()
     // Let go over the stand or up to a step before it, the jacket settles on its
     // top: by hand, a jacket that looked over the stand hung a step or two in
     // front of it and fell to the floor, four times in a row.
-    Trigger settles = watching(Condition::ObjectInside, std::to_string(Jacket));
-    settles.startExpression = std::to_string(SuitBrushed) + " && !" + std::to_string(JacketHeld);
-    settles.delay = 0.1f;
-    settles.resetTimerIfUnmet = true;
-    s.add(marker(at("Jacket on the stand", -1, {-7, size("ValetStand").y + 0.4f, 12})));
-    s.add(trigger(zone("Jacket settles on the stand", JacketSettles, {-7, 6.f, 10.95f}, {4.8f, 3.4f, 5.1f}), settles,
-                  moveObject("Suit jacket", "Jacket on the stand")));
+    addSettling(s, "Jacket settles on the stand", JacketSettles, Jacket, "Suit jacket",
+                std::to_string(SuitBrushed) + " && !" + std::to_string(JacketHeld), {-7, 6.f, 10.95f},
+                {4.8f, 3.4f, 5.1f}, "Jacket on the stand", {-7, size("ValetStand").y + 0.4f, 12});
     addFinish(s, info,
               {std::to_string(SuitHung), "Suit", SuitReady, Quietly, DoneCard, ExitDoor, stand,
                "The suit is ready for the dinner. Up the stairs, to the kids' room!",
