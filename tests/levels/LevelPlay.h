@@ -72,6 +72,21 @@ protected:
         input->m_mouseKeyboard->startEventProcess();
     }
 
+    // The room started over (the welcome card's second waited out), `name` let
+    // go at rest at `at`, and a second to fall or settle.
+    PhysicsObject* letGoInTheRoomAfresh(const char* name, const NxVec3& at)
+    {
+        game.m_levelManager->restartLevel(true);
+        step(75);
+        PhysicsObject* o = object(name);
+        if (!o || !o->m_actor)
+            return nullptr;
+        o->m_actor->setGlobalPosition(at);
+        o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+        step(60);
+        return o;
+    }
+
     TriggerObject* trigger(irr::s32 id)
     {
         return dynamic_cast<TriggerObject*>(SceneTreeIterator::FindByIDType(id, TRIGGER_OBJECT_ID));

@@ -265,6 +265,38 @@ TEST_F(KitchenPlay, BananasHeldHighOverTheBigBowlCount)
     EXPECT_FALSE(banana()) << "the cream and the sugar are still to come";
 }
 
+// Let go over the counter by the big bowl, or a step in front of it, where it
+// would fall to the floor, an ingredient settles by the bowl and counts: by hand
+// a carton that looked over the bowl fell short of the counter and went back to
+// the pantry. Farther along the counter it falls, and goes back.
+TEST_F(KitchenPlay, AnIngredientLetGoJustBeforeTheBigBowlSettlesByIt)
+{
+    const struct {
+        const char* object;
+        const char* where;
+        NxVec3 at;
+        int challenge;
+        bool settles;
+    } cases[] = {{"Cream", "a step before the counter", NxVec3(1, 4.5f, 7.5f), CreamByBowl, true},
+                 {"Sugar", "a hand's width before the counter", NxVec3(4.5f, 5.5f, 8.2f), SugarByBowl, true},
+                 {"Bananas", "a step before the bowl, high", NxVec3(2, 6.5f, 7.8f), BananasInBowl, true},
+                 {"Cream", "two steps along the counter", NxVec3(-5, 4.5f, 7.5f), CreamByBowl, false},
+                 {"Sugar", "two steps from the counter", NxVec3(3, 4.5f, 4.5f), SugarByBowl, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + ", " + c.where);
+        PhysicsObject* o = letGoInTheRoomAfresh(c.object, c.at);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(challengeDone(c.challenge), c.settles);
+        const vector3df at = o->getAbsolutePosition();
+        if (c.settles) {
+            EXPECT_LT(at.getDistanceFrom(BigBowl), 3.f) << "by the bowl";
+            EXPECT_GT(at.Y, 3.6f) << "on the counter";
+        } else {
+            EXPECT_LT(at.Y, 1.f) << "fell to the floor";
+        }
+    }
+}
+
 // Caught after the kettle was lifted off, Continue loads the room from its
 // start: by hand the kettle was back on the stove, whistling, and its tick
 // gone. It stays off the heat, silent, on the counter beside the stove.

@@ -205,8 +205,10 @@ TEST_F(LivingPlay, TheSuitOrBrushLetGoOnTheFloorGoesBackWhereItWasFound)
         const char* object;
         int onFloor;
         vector3df from;
+        vector3df floor; // clear of the ironing board: let go a step beside it, they settle on it
     };
-    for (const Case& c : {Case{"Suit jacket", JacketOnFloor, ByTheSuit}, Case{"Clothes brush", BrushOnFloor, ByTheBookcase}}) {
+    for (const Case& c : {Case{"Suit jacket", JacketOnFloor, ByTheSuit, {11, 0.3f, -5}},
+                          Case{"Clothes brush", BrushOnFloor, ByTheBookcase, {16, 0.3f, 1}}}) {
         SCOPED_TRACE(c.object);
         PhysicsObject* o = object(c.object);
         ASSERT_NE(o, nullptr);
@@ -217,9 +219,7 @@ TEST_F(LivingPlay, TheSuitOrBrushLetGoOnTheFloorGoesBackWhereItWasFound)
         ASSERT_NE(trigger(c.onFloor), nullptr);
         EXPECT_FALSE(trigger(c.onFloor)->m_startMet) << "held, it is not watched";
         drop();
-        // Beside the ironing board, where a tilted suit slides off.
-        const vector3df floor(9, 0.3f, -2.2f);
-        ASSERT_TRUE(carry(o, floor, 1.f));
+        ASSERT_TRUE(carry(o, c.floor, 1.f));
         EXPECT_LT(o->getAbsolutePosition().Y, 0.6f) << "lying on the floor";
         step(3 * 60);
         EXPECT_LT(o->getAbsolutePosition().getDistanceFrom(found), 0.5f) << "back where it was found";
@@ -295,6 +295,35 @@ TEST_F(LivingPlay, TheIroningBoardHoldsWhatIsLetGoOverIt)
         o->m_actor->setGlobalPosition(NxVec3(0, 3.5f, -3));
         o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
         step(60);
+    }
+}
+
+// Let go a step beside the board, where it would fall to the floor, the jacket
+// or the brush settles on the board: by hand a jacket that looked over the
+// narrow board fell beside it and went back to the armchair.
+TEST_F(LivingPlay, TheSuitOrBrushLetGoJustBesideTheBoardSettlesOnIt)
+{
+    const struct {
+        const char* object;
+        const char* where;
+        NxVec3 at;
+        bool settles;
+    } cases[] = {{"Suit jacket", "a step before the board's long side", NxVec3(10.5f, 4.5f, -1.3f), true},
+                 {"Clothes brush", "past the board's end", NxVec3(14.4f, 4.f, 1.5f), true},
+                 {"Suit jacket", "high over the board's far side", NxVec3(11.5f, 6.f, 3.f), true},
+                 {"Suit jacket", "two steps from the board", NxVec3(10.5f, 4.5f, -4.f), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + ", " + c.where);
+        PhysicsObject* o = letGoInTheRoomAfresh(c.object, c.at);
+        ASSERT_NE(o, nullptr);
+        const vector3df at = o->getAbsolutePosition();
+        if (c.settles) {
+            EXPECT_LT(std::fabs(at.X - 11.f), 2.6f) << "on the board";
+            EXPECT_LT(std::fabs(at.Z - 1.f), 1.4f) << "on the board";
+            EXPECT_GT(at.Y, 3.4f) << "on the board";
+        } else {
+            EXPECT_LT(at.Y, 1.f) << "fell to the floor";
+        }
     }
 }
 

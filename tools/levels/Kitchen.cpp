@@ -52,6 +52,9 @@ enum Triggers {
     BananasKept,
     KettleCheckpoint,
     KettleKept,
+    BananasSettle,
+    CreamSettles,
+    SugarSettles,
 };
 enum Emitters { Steam = 201, PantryDust };
 
@@ -307,6 +310,16 @@ Scene kitchen()
     s.add(trigger(at("Kettle checkpoint", KettleCheckpoint, kettleAt), kettleCheck, checkpoint(2, {2, 1, 5})));
     s.add(marker(at("Kettle place", -1, kettleAt + Vec3(2.5f, 0, 0))));
     keepAtCheckpoint(s, KettleKept, 2, std::to_string(KettleOff), "Kettle", "Kettle place", kettleAt);
+    // Let go over the counter by the big bowl, or a step in front of it, an
+    // ingredient settles by the bowl: by hand a carton that looked over the bowl
+    // was let go short of the counter, fell and went back to the pantry.
+    const Vec3 nearTheBowl{2, 3.4f, 9.25f}, nearTheBowlSize{9, 4.8f, 5.5f};
+    addSettlingOnto(s, "Bananas settle in the bowl", BananasSettle, Bananas, "Bananas",
+                    "!" + id(BananasHeld) + " && !" + id(BananasInBowl), nearTheBowl, nearTheBowlSize, "Bananas place");
+    addSettling(s, "Cream settles by the bowl", CreamSettles, Cream, "Cream", "!" + id(CreamHeld) + " && !" + id(CreamByBowl),
+                nearTheBowl, nearTheBowlSize, "Cream beside the bowl", {4.f, Worktop + 0.75f, 10.6f});
+    addSettling(s, "Sugar settles by the bowl", SugarSettles, Sugar, "Sugar", "!" + id(SugarHeld) + " && !" + id(SugarByBowl),
+                nearTheBowl, nearTheBowlSize, "Sugar beside the bowl", {0, Worktop + 0.75f, 11.2f});
     Trigger inPantry;
     inPantry.onFoot = true;
     const Vec3 pantryCentre{20.5f, 4, 5.5f}, pantrySize{9, 8, 13};

@@ -128,11 +128,17 @@ void addSettling(Scene& s, const std::string& name, int triggerId, int object, c
                  const std::string& startExpression, const Vec3& centre, const Vec3& size, const std::string& place,
                  const Vec3& placeAt)
 {
+    s.add(marker(at(place, -1, placeAt)));
+    addSettlingOnto(s, name, triggerId, object, thing, startExpression, centre, size, place);
+}
+
+void addSettlingOnto(Scene& s, const std::string& name, int triggerId, int object, const std::string& thing,
+                     const std::string& startExpression, const Vec3& centre, const Vec3& size, const std::string& place)
+{
     Trigger settles = watching(Condition::ObjectInside, id(object));
     settles.startExpression = startExpression;
     settles.delay = 0.1f;
     settles.resetTimerIfUnmet = true;
-    s.add(marker(at(place, -1, placeAt)));
     s.add(trigger(zone(name, triggerId, centre, size), settles, moveObject(thing, place)));
 }
 

@@ -69,6 +69,9 @@ Physics backFromTheFloor(Physics p, int onFloorId);
 void addSettling(Scene& s, const std::string& name, int triggerId, int object, const std::string& thing,
                  const std::string& startExpression, const Vec3& centre, const Vec3& size, const std::string& place,
                  const Vec3& placeAt);
+// The same onto a place marker the level already has.
+void addSettlingOnto(Scene& s, const std::string& name, int triggerId, int object, const std::string& thing,
+                     const std::string& startExpression, const Vec3& centre, const Vec3& size, const std::string& place);
 
 // A loose object a goal needs: grabbable, ranked first by the hand.
 Physics goalBody(const std::string& modelName, Bound bound, SoundMaterial material, float mass);
