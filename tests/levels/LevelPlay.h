@@ -72,8 +72,20 @@ protected:
         input->m_mouseKeyboard->startEventProcess();
     }
 
-    // The room started over (the welcome card's second waited out), `name` let
-    // go at rest at `at`, and a second to fall or settle.
+    // `o` taken away (held high over the room for a moment, out of every zone
+    // near the floor), let go at rest at `at`, and a second to fall or settle.
+    void letGoAt(PhysicsObject* o, const NxVec3& at)
+    {
+        for (int i = 0; i < 10; ++i) {
+            o->m_actor->setGlobalPosition(NxVec3(at.x, 40.f, at.z));
+            o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+            step();
+        }
+        o->m_actor->setGlobalPosition(at);
+        o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+        step(60);
+    }
+    // The same in the room started over (the welcome card's second waited out).
     PhysicsObject* letGoInTheRoomAfresh(const char* name, const NxVec3& at)
     {
         game.m_levelManager->restartLevel(true);
@@ -81,9 +93,7 @@ protected:
         PhysicsObject* o = object(name);
         if (!o || !o->m_actor)
             return nullptr;
-        o->m_actor->setGlobalPosition(at);
-        o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
-        step(60);
+        letGoAt(o, at);
         return o;
     }
 

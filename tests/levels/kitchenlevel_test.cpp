@@ -266,9 +266,10 @@ TEST_F(KitchenPlay, BananasHeldHighOverTheBigBowlCount)
 }
 
 // Let go over the counter by the big bowl, or a step in front of it, where it
-// would fall to the floor, an ingredient settles by the bowl and counts: by hand
-// a carton that looked over the bowl fell short of the counter and went back to
-// the pantry. Farther along the counter it falls, and goes back.
+// would fall to the floor, an ingredient settles by the bowl and counts, and
+// again once it has counted: by hand a carton that looked over the bowl fell
+// short of the counter and went back to the pantry. Farther along the counter
+// it falls, and goes back.
 TEST_F(KitchenPlay, AnIngredientLetGoJustBeforeTheBigBowlSettlesByIt)
 {
     const struct {
@@ -287,6 +288,11 @@ TEST_F(KitchenPlay, AnIngredientLetGoJustBeforeTheBigBowlSettlesByIt)
         PhysicsObject* o = letGoInTheRoomAfresh(c.object, c.at);
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(challengeDone(c.challenge), c.settles);
+        if (c.settles) {
+            // Counted, and let go there again: by hand, bananas that had counted
+            // over the bowl fell beside it and went back to the fruit bowl.
+            letGoAt(o, c.at);
+        }
         const vector3df at = o->getAbsolutePosition();
         if (c.settles) {
             EXPECT_LT(at.getDistanceFrom(BigBowl), 3.f) << "by the bowl";

@@ -325,6 +325,17 @@ TEST_F(LivingPlay, TheSuitOrBrushLetGoJustBesideTheBoardSettlesOnIt)
             EXPECT_LT(at.Y, 1.f) << "fell to the floor";
         }
     }
+    // Both let go beside it brush the suit; the jacket, taken off the board
+    // brushed and let go beside it, settles there again, not on the armchair.
+    PhysicsObject* jacket = letGoInTheRoomAfresh("Suit jacket", NxVec3(10.5f, 4.5f, -1.3f));
+    PhysicsObject* brush = object("Clothes brush");
+    ASSERT_NE(jacket, nullptr);
+    ASSERT_NE(brush, nullptr);
+    letGoAt(brush, NxVec3(14.4f, 4.f, 1.5f));
+    EXPECT_TRUE(challengeDone(SuitBrushed));
+    letGoAt(jacket, NxVec3(9.f, 5.f, -1.5f));
+    EXPECT_GT(jacket->getAbsolutePosition().Y, 3.4f) << "on the board";
+    EXPECT_LT(std::fabs(jacket->getAbsolutePosition().Z - 1.f), 1.4f) << "on the board";
 }
 
 // The television shows its cartoon on a box in the room, not over the screen.

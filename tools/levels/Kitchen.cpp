@@ -312,14 +312,15 @@ Scene kitchen()
     keepAtCheckpoint(s, KettleKept, 2, std::to_string(KettleOff), "Kettle", "Kettle place", kettleAt);
     // Let go over the counter by the big bowl, or a step in front of it, an
     // ingredient settles by the bowl: by hand a carton that looked over the bowl
-    // was let go short of the counter, fell and went back to the pantry.
+    // was let go short of the counter, fell and went back to the pantry, and
+    // bananas that had counted while held over the bowl went back to the table.
     const Vec3 nearTheBowl{2, 3.4f, 9.25f}, nearTheBowlSize{9, 4.8f, 5.5f};
-    addSettlingOnto(s, "Bananas settle in the bowl", BananasSettle, Bananas, "Bananas",
-                    "!" + id(BananasHeld) + " && !" + id(BananasInBowl), nearTheBowl, nearTheBowlSize, "Bananas place");
-    addSettling(s, "Cream settles by the bowl", CreamSettles, Cream, "Cream", "!" + id(CreamHeld) + " && !" + id(CreamByBowl),
-                nearTheBowl, nearTheBowlSize, "Cream beside the bowl", {4.f, Worktop + 0.75f, 10.6f});
-    addSettling(s, "Sugar settles by the bowl", SugarSettles, Sugar, "Sugar", "!" + id(SugarHeld) + " && !" + id(SugarByBowl),
-                nearTheBowl, nearTheBowlSize, "Sugar beside the bowl", {0, Worktop + 0.75f, 11.2f});
+    addSettlingOnto(s, "Bananas settle in the bowl", BananasSettle, Bananas, "Bananas", "!" + id(BananasHeld),
+                    nearTheBowl, nearTheBowlSize, "Bananas place");
+    addSettling(s, "Cream settles by the bowl", CreamSettles, Cream, "Cream", "!" + id(CreamHeld), nearTheBowl,
+                nearTheBowlSize, "Cream beside the bowl", {4.f, Worktop + 0.75f, 10.6f});
+    addSettling(s, "Sugar settles by the bowl", SugarSettles, Sugar, "Sugar", "!" + id(SugarHeld), nearTheBowl,
+                nearTheBowlSize, "Sugar beside the bowl", {0, Worktop + 0.75f, 11.2f});
     Trigger inPantry;
     inPantry.onFoot = true;
     const Vec3 pantryCentre{20.5f, 4, 5.5f}, pantrySize{9, 8, 13};

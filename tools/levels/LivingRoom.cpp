@@ -225,14 +225,14 @@ Scene livingRoom()
     s.add(marker(at("Brush on the board", -1, {12.6f, BoardTop + 0.4f, 1.1f})));
     keepAtCheckpoint(s, JacketKept, 0, std::to_string(SuitBrushed), "Suit jacket", "Jacket on the board", board);
     keepAtCheckpoint(s, BrushKept, 0, std::to_string(SuitBrushed), "Clothes brush", "Brush on the board", board);
-    // Let go over the board or a step beside it, each settles on the board: by
-    // hand a jacket that looked over the narrow board fell beside it and went
-    // back to the armchair.
+    // Let go over the board or a step beside it, each settles on the board (not
+    // back on the armchair or the shelf): by hand a jacket that looked over the
+    // narrow board fell beside it and went back to the armchair.
     const Vec3 byTheBoard{11, 3.9f, 1}, byTheBoardSize{8.4f, 5.2f, 6.2f};
     addSettlingOnto(s, "Jacket settles on the board", JacketSettlesOnTheBoard, Jacket, "Suit jacket",
-                    "!" + id(SuitBrushed) + " && !" + id(JacketHeld), byTheBoard, byTheBoardSize, "Jacket on the board");
+                    "!" + id(JacketHeld), byTheBoard, byTheBoardSize, "Jacket on the board");
     addSettlingOnto(s, "Brush settles on the board", BrushSettlesOnTheBoard, Brush, "Clothes brush",
-                    "!" + id(SuitBrushed) + " && !" + id(BrushHeld), byTheBoard, byTheBoardSize, "Brush on the board");
+                    "!" + id(BrushHeld), byTheBoard, byTheBoardSize, "Brush on the board");
     Trigger byTheFire;
     byTheFire.onFoot = true;
     s.add(trigger(zone("Fire music", FireMusic, {-14, 4, 0}, {8, 8, 14}), byTheFire, musicArea(1)));
