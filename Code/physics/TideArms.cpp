@@ -1044,13 +1044,14 @@ NxVec3 TideArms::ApplyForceTowardsTarget(PhysicsObject* target, NxVec3&, NxVec3&
     // A flat thing (in a dish, on a plate) is come at over it first and then
     // down to: pulled straight at its middle from above and afar, the hand fell
     // flat on the table in front of the fruit bowl and never reached the
-    // bananas in it.
+    // bananas in it; from level with the dish's rim, the hand pushed against the
+    // rim for as long as the button was held. So from afar the pull goes level,
+    // or up to a hand's width over the thing's top when the hand is lower.
     const core::aabbox3df box = target->getTransformedBoundingBox();
     const float across = 0.5f * std::max(box.MaxEdge.X - box.MinEdge.X, box.MaxEdge.Z - box.MinEdge.Z);
     const bool flat = box.MaxEdge.Y - box.MinEdge.Y < 2.f * across;
-    if (flat && t.y > 0.5f * (box.MaxEdge.Y + target->getAbsolutePosition().Y) &&
-        std::sqrt(v.x * v.x + v.z * v.z) > across + 0.5f * m_segmentLength)
-        v.y = 0.f;
+    if (flat && std::sqrt(v.x * v.x + v.z * v.z) > across + 0.5f * m_segmentLength)
+        v.y = std::max(0.f, box.MaxEdge.Y + 0.5f * m_segmentLength - t.y);
     NxVec3 dir = v;
     const float way = dir.normalize();
     float s = 0.2f;

@@ -350,3 +350,63 @@ TEST_F(KitchenPlay, ContinuedFromTheBananasCheckpointTheyAreStillInTheBigBowl)
     EXPECT_GT(object("Bananas")->getAbsolutePosition().getDistanceFrom(BigBowl), 5.f);
     EXPECT_FALSE(challengeDone(BananasInBowl));
 }
+
+namespace {
+
+// Brought toward the bananas just over the table top, level with the fruit
+// bowl's rim, the hand shows their glow as a player sees it first, and the
+// left button held then takes them: by hand the hand pushed against the rim
+// for as long as the button was held, and nothing was taken.
+struct Low {
+    const char* name;
+    Side side;
+    float height; // of the hand, over the table top at 3.6
+};
+class KitchenLowHand : public leveltest::HouseTest, public ::testing::WithParamInterface<Low> {
+protected:
+    void SetUp() override
+    {
+        HouseTest::SetUp();
+        lm->loadLevel(Level);
+        ASSERT_NE(body(), nullptr);
+        play(75);
+    }
+};
+
+TEST_P(KitchenLowHand, TheButtonTakesTheBananasOverTheFruitBowlsRim)
+{
+    const Low c = GetParam();
+    PhysicsObject* bananas = object("Bananas");
+    ASSERT_NE(bananas, nullptr);
+    ASSERT_TRUE(carryBodyTo(c.side.x, c.side.z));
+    play(60);
+    armsMode();
+    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(arms, nullptr);
+    rightButton(true);
+    playUntil(
+        [&] {
+            const float y = arms->getRightArmTipPosition().y;
+            moveMouse(0, y < c.height - 0.05f ? 6 : y > c.height + 0.05f ? -6 : 0);
+            return std::fabs(y - c.height) < 0.06f;
+        },
+        300);
+    moveMouse(0, 0);
+    rightButton(false);
+    play(5);
+    bringHandOver(bananas, 1.6f, 400);
+    play(30);
+    ASSERT_EQ(arms->m_target, bananas) << "they glow";
+    leftButton(true);
+    playUntil([&] { return bananas->m_isGrabbed; }, 5 * 60);
+    leftButton(false);
+    EXPECT_TRUE(bananas->m_isGrabbed);
+}
+INSTANTIATE_TEST_SUITE_P(RimHigh, KitchenLowHand,
+                         ::testing::Values(Low{"WestEndAtTheRim", {"", -7.2f, -2.f}, 3.75f},
+                                           Low{"SouthSideAtTheRim", {"", -4.f, -4.9f}, 3.75f},
+                                           Low{"SouthSideJustOverTheRim", {"", -4.f, -4.9f}, 3.9f},
+                                           Low{"SouthSideLevelWithThem", {"", -4.f, -4.9f}, 4.1f}),
+                         [](const ::testing::TestParamInfo<Low>& info) { return std::string(info.param.name); });
+
+}
