@@ -701,7 +701,8 @@ std::map<std::string, std::function<Image()>> painters()
          }},
         {"brass", [] { Image i(64, 64); fill(i, 0xffc8a040u); mottle(i, 0.25f, 8.f, 16); return i; }},
         {"lampshade", plain(0xfff2e2b8u, 0.1f, 17)},
-        {"cushion", [] { Image i(64, 64); weave(i, 0xffe0b040u, 0xffc89830u, 2, 18); return i; }},
+        // Slate blue: mustard cushions on the sofa were taken for the yellow of a room's goal.
+        {"cushion", [] { Image i(64, 64); weave(i, 0xff6a7f9cu, 0xff56698au, 2, 18); return i; }},
         {"ceramic_white", plain(0xfffafaf6u, 0.04f, 19)},
         {"ceramic_blue", [] {
              Image i(64, 64);
