@@ -128,16 +128,6 @@ protected:
         MajorObjective* o = game.m_objectiveManager->getMajorObjective(index);
         return o && o->m_complete;
     }
-    // The challenge trigger that ticks the level objective of that name.
-    bool challengeTicked(const irr::core::stringc& name) const
-    {
-        for (SceneTreeIterator it; !it.End(); it.Next())
-            if (auto* t = dynamic_cast<TriggerObject*>(*it.m_current))
-                if (auto* c = dynamic_cast<ChallengeCompleteInfo*>(t->m_eventInfo))
-                    if (c->m_challengeName.equals_ignore_case(name) && t->isChallengeComplete())
-                        return true;
-        return false;
-    }
 
     // Every rigid part of the player: torso, feet, rope legs, arm segments.
     std::vector<NxActor*> playerActors() const

@@ -12,6 +12,8 @@
 #include "shell/Game.h"
 #include "shell/InputManager.h"
 #include "shell/MouseKeyboardManager.h"
+#include "triggers/TriggerInfo.h"
+#include "triggers/TriggerObject.h"
 
 #include <algorithm>
 #include <vector>
@@ -39,6 +41,16 @@ public:
     PhysicsObject* object(const char* name)
     {
         return dynamic_cast<PhysicsObject*>(SceneTreeIterator::FindByName(name, true));
+    }
+    // The level objective of that name is ticked: a challenge trigger of that name is complete.
+    static bool challengeTicked(const irr::core::stringc& name)
+    {
+        for (SceneTreeIterator it; !it.End(); it.Next())
+            if (auto* t = dynamic_cast<TriggerObject*>(*it.m_current))
+                if (auto* c = dynamic_cast<ChallengeCompleteInfo*>(t->m_eventInfo))
+                    if (c->m_challengeName.equals_ignore_case(name) && t->isChallengeComplete())
+                        return true;
+        return false;
     }
 
     // Carries an object as a hand would: through the waypoints, then onto `to`,

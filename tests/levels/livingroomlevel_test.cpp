@@ -159,6 +159,7 @@ TEST_F(LivingPlay, TheJacketLetGoJustBeforeTheStandSettlesOnIt)
         bool hangs;
     } cases[] = {{"over the stand's front edge", NxVec3(-7, 6.2f, 10.6f), true},
                  {"a step before the stand", NxVec3(-7.5f, 5.8f, 9.4f), true},
+                 {"low beside the stand, over the side table", NxVec3(-9.9f, 3.4f, 10.4f), true},
                  {"two steps beside the stand", NxVec3(-2.5f, 6.f, 10.5f), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -354,6 +355,16 @@ TEST_F(LivingPlay, TheTelevisionPlaysItsClipOnItsScreen)
 // that checkpoint: the suit and the brush lie on the board again, brushed.
 TEST_F(LivingPlay, ContinuedFromTheBrushedCheckpointTheSuitAndBrushAreOnTheBoard)
 {
+    // The brush found first, as a newcomer did: finding the suit after it
+    // leaves the brush plain.
+    ASSERT_TRUE(walkTo(ByTheBookcase));
+    ASSERT_TRUE(grab(object("Clothes brush")));
+    drop();
+    ASSERT_TRUE(walkTo(ByTheSuit));
+    ASSERT_TRUE(grab(object("Suit jacket")));
+    drop();
+    step(5);
+    EXPECT_FALSE(object("Clothes brush")->m_isGold) << "found already";
     ASSERT_TRUE(carry(object("Suit jacket"), OnTheBoard));
     ASSERT_TRUE(carry(object("Clothes brush"), BrushOnTheBoard));
     step(5);
@@ -365,4 +376,12 @@ TEST_F(LivingPlay, ContinuedFromTheBrushedCheckpointTheSuitAndBrushAreOnTheBoard
     EXPECT_LT(object("Clothes brush")->getAbsolutePosition().getDistanceFrom(BrushOnTheBoard), 1.f);
     EXPECT_TRUE(challengeDone(SuitBrushed));
     EXPECT_FALSE(challengeDone(SuitHung));
+    // What was found stays found (by hand the brush's tick was gone and it
+    // shone yellow on the board), also once the suit is taken off the board.
+    EXPECT_TRUE(challengeTicked("Find the suit"));
+    EXPECT_TRUE(challengeTicked("A clothes brush"));
+    ASSERT_TRUE(walkTo(vector3df(10.5f, 0, -2.6f)));
+    ASSERT_TRUE(grab(object("Suit jacket")));
+    step(5);
+    EXPECT_FALSE(object("Clothes brush")->m_isGold);
 }

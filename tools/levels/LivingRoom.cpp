@@ -42,6 +42,8 @@ enum Triggers {
     JacketSettles,
     JacketSettlesOnTheBoard,
     BrushSettlesOnTheBoard,
+    SuitFoundKept,
+    BrushFoundKept,
 };
 enum Emitters { Embers = 201 };
 
@@ -162,9 +164,11 @@ Scene livingRoom()
     // Let go over the stand or up to a step before it, the jacket settles on its
     // top: by hand, a jacket that looked over the stand hung a step or two in
     // front of it and fell to the floor, four times in a row.
+    // Down to the side table's height and over it too: by hand a jacket let go
+    // low beside the stand, by the side table, fell and went back to the armchair.
     addSettling(s, "Jacket settles on the stand", JacketSettles, Jacket, "Suit jacket",
-                std::to_string(SuitBrushed) + " && !" + std::to_string(JacketHeld), {-7, 6.f, 10.95f},
-                {4.8f, 3.4f, 5.1f}, "Jacket on the stand", {-7, size("ValetStand").y + 0.4f, 12});
+                std::to_string(SuitBrushed) + " && !" + std::to_string(JacketHeld), {-7.9f, 5.25f, 10.95f},
+                {5.4f, 4.9f, 5.1f}, "Jacket on the stand", {-7, size("ValetStand").y + 0.4f, 12});
     addFinish(s, info,
               {std::to_string(SuitHung), "Suit", SuitReady, Quietly, DoneCard, ExitDoor, stand,
                "The suit is ready for the dinner. Up the stairs, to the kids' room!",
@@ -206,8 +210,9 @@ Scene livingRoom()
     Trigger after;
     after.condition = Condition::Immediately;
     after.onceMetAlwaysMet = true;
+    // Found first, the brush is not wanted again once the suit is found.
     Trigger brushNext = after;
-    brushNext.startExpression = std::to_string(SuitFound);
+    brushNext.startExpression = id(SuitFound) + " && !" + id(BrushFound) + " && !" + id(BrushFoundKept);
     s.add(trigger(at("Brush next", BrushGold, Bookcase), brushNext, setGold("Clothes brush")));
     Trigger jacketFound = grabbed;
     jacketFound.physicsObjectIds = std::to_string(Jacket);
@@ -225,6 +230,17 @@ Scene livingRoom()
     s.add(marker(at("Brush on the board", -1, {12.6f, BoardTop + 0.4f, 1.1f})));
     keepAtCheckpoint(s, JacketKept, 0, std::to_string(SuitBrushed), "Suit jacket", "Jacket on the board", board);
     keepAtCheckpoint(s, BrushKept, 0, std::to_string(SuitBrushed), "Clothes brush", "Brush on the board", board);
+    // And what was found stays found: by hand, the room come back at this
+    // checkpoint had the brush's tick gone and the brush shining yellow on the
+    // board, as if it were still to be looked for.
+    Trigger foundBefore;
+    foundBefore.condition = Condition::CheckPointReached;
+    foundBefore.checkPoint = 0;
+    foundBefore.onceMetAlwaysMet = true;
+    foundBefore.startExpression = "!" + id(SuitFound);
+    s.add(trigger(at("Suit found before", SuitFoundKept, board), foundBefore, challenge("Find the suit")));
+    foundBefore.startExpression = "!" + id(BrushFound);
+    s.add(trigger(at("Brush found before", BrushFoundKept, board), foundBefore, challenge("A clothes brush")));
     // Let go over the board or a step beside it, each settles on the board (not
     // back on the armchair or the shelf): by hand a jacket that looked over the
     // narrow board fell beside it and went back to the armchair.
