@@ -157,7 +157,8 @@ struct Side {
     const char* name;
     float x, z;
 };
-class KitchenByHand : public leveltest::HouseTest, public ::testing::WithParamInterface<Side> {
+// The kitchen loaded with its player, played a second for the welcome card.
+class KitchenHouse : public leveltest::HouseTest {
 protected:
     void SetUp() override
     {
@@ -167,6 +168,7 @@ protected:
         play(75);
     }
 };
+class KitchenByHand : public KitchenHouse, public ::testing::WithParamInterface<Side> {};
 
 TEST_P(KitchenByHand, TheBananasAreTakenFromTheTableWithTheHandLowOverIt)
 {
@@ -362,16 +364,7 @@ struct Low {
     Side side;
     float height; // of the hand, over the table top at 3.6
 };
-class KitchenLowHand : public leveltest::HouseTest, public ::testing::WithParamInterface<Low> {
-protected:
-    void SetUp() override
-    {
-        HouseTest::SetUp();
-        lm->loadLevel(Level);
-        ASSERT_NE(body(), nullptr);
-        play(75);
-    }
-};
+class KitchenLowHand : public KitchenHouse, public ::testing::WithParamInterface<Low> {};
 
 TEST_P(KitchenLowHand, TheButtonTakesTheBananasOverTheFruitBowlsRim)
 {
