@@ -747,8 +747,12 @@ void TideArms::handlePlayerInput(float dt)
     tip->addForce(velocity, NX_SMOOTH_VELOCITY_CHANGE, true);
     // The player's own lift, not the tilt of the steering frame.
     const float lift = gamepadDown(BUTTON_ARM_LIFT) ? displacement.z : displacement.y;
-    if (lift > 0.f && velocity.y > 0.f) {
+    // A pull that rises carries the hand's weight as a lift does: on its own
+    // it could not raise it, and a hand come up against the fruit bowl's rim
+    // beside the bananas stayed there, glowing, while the button was held.
+    if ((lift > 0.f || pulled) && velocity.y > 0.f)
         carryHandWeight();
+    if (lift > 0.f && velocity.y > 0.f) {
         // The arm rises with the hand, more toward the hand: driven at its end
         // only, an arm folded up under the shoulder took the push and a slow
         // lift stalled there at the body's middle.

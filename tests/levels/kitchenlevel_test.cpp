@@ -363,6 +363,7 @@ struct Low {
     const char* name;
     Side side;
     float height; // of the hand, over the table top at 3.6
+    float within; // how near their middle the mouse brings it across
 };
 class KitchenLowHand : public KitchenHouse, public ::testing::WithParamInterface<Low> {};
 
@@ -387,7 +388,7 @@ TEST_P(KitchenLowHand, TheButtonTakesTheBananasOverTheFruitBowlsRim)
     moveMouse(0, 0);
     rightButton(false);
     play(5);
-    bringHandOver(bananas, 1.6f, 400);
+    bringHandOver(bananas, c.within, 400);
     play(30);
     ASSERT_EQ(arms->m_target, bananas) << "they glow";
     leftButton(true);
@@ -396,10 +397,14 @@ TEST_P(KitchenLowHand, TheButtonTakesTheBananasOverTheFruitBowlsRim)
     EXPECT_TRUE(bananas->m_isGrabbed);
 }
 INSTANTIATE_TEST_SUITE_P(RimHigh, KitchenLowHand,
-                         ::testing::Values(Low{"WestEndAtTheRim", {"", -7.2f, -2.f}, 3.75f},
-                                           Low{"SouthSideAtTheRim", {"", -4.f, -4.9f}, 3.75f},
-                                           Low{"SouthSideJustOverTheRim", {"", -4.f, -4.9f}, 3.9f},
-                                           Low{"SouthSideLevelWithThem", {"", -4.f, -4.9f}, 4.1f}),
+                         ::testing::Values(Low{"WestEndAtTheRim", {"", -7.2f, -2.f}, 3.75f, 1.6f},
+                                           Low{"SouthSideAtTheRim", {"", -4.f, -4.9f}, 3.75f, 1.6f},
+                                           Low{"SouthSideJustOverTheRim", {"", -4.f, -4.9f}, 3.9f, 1.6f},
+                                           Low{"SouthSideLevelWithThem", {"", -4.f, -4.9f}, 4.1f, 1.6f},
+                                           // Come up against the rim, the hand stayed there.
+                                           Low{"SouthSideCloseInAtTheRim", {"", -4.f, -4.9f}, 3.75f, 0.7f},
+                                           Low{"SouthSideCloseInJustOverTheRim", {"", -4.f, -4.9f}, 3.9f, 1.1f},
+                                           Low{"WestEndJustOverTheRim", {"", -7.2f, -2.f}, 3.9f, 1.6f}),
                          [](const ::testing::TestParamInfo<Low>& info) { return std::string(info.param.name); });
 
 }
