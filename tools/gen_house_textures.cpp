@@ -720,7 +720,8 @@ std::map<std::string, std::function<Image()>> painters()
         {"apple", plain(0xffc4282au, 0.2f, 21)},
         {"painting_sea", painting},
         {"photo", photo},
-        {"kettle_red", plain(0xffc8302au, 0.1f, 22)},
+        // White enamel: a red kettle was taken for the warning tint and never looked green.
+        {"kettle_enamel", plain(0xffeef0eeu, 0.05f, 22)},
         {"brush", brush},
         {"paper", paper},
         {"toy_wood", toyWood},

@@ -18,7 +18,7 @@ inline const std::vector<std::string>& houseMaterials()
         "bedding", "linen", "rug", "books", "plastic_dark", "radio", "leather", "brass", "lampshade", "cushion",
         // props
         "ceramic_white", "ceramic_blue", "banana", "carton_cream", "sugar_jar", "suit", "terracotta", "leaves",
-        "apple", "painting_sea", "photo", "kettle_red", "brush", "paper", "toy_wood",
+        "apple", "painting_sea", "photo", "kettle_enamel", "brush", "paper", "toy_wood",
         // the kids' room
         "wall_nursery", "curtain_kids", "block_a", "block_b", "block_c", "ball", "drum", "crayon", "doll_dress",
         "doll_face", "doll_hair", "bubble", "marble", "play_mat", "button_red", "star_sticker", "train_red", "track",

@@ -230,9 +230,9 @@ void sugarJar(ObjMesh& m)
 
 void kettle(ObjMesh& m)
 {
-    m.group("body", "kettle_red");
+    m.group("body", "kettle_enamel");
     m.lathe({0, 0, 0}, {{0, 0}, {0.75f, 0}, {0.8f, 0.5f}, {0.6f, 1.05f}, {0.2f, 1.2f}, {0, 1.2f}}, 16, 1.f);
-    m.group("spout", "kettle_red");
+    m.group("spout", "kettle_enamel");
     m.place({0.7f, 0.5f, 0}, 0.f, 0.f, -55.f);
     m.lathe({0, 0, 0}, {{0, 0}, {0.15f, 0}, {0.08f, 0.7f}, {0, 0.7f}}, 8, 1.f);
     m.resetPlacement();
