@@ -167,6 +167,30 @@ protected:
         ASSERT_NE(body(), nullptr);
         play(75);
     }
+    // Arms mode from beside the table, the hand lifted or lowered with the
+    // right button to `height`; the arms, or null without them.
+    TideArms* handAtHeight(const Side& side, float height)
+    {
+        if (!carryBodyTo(side.x, side.z))
+            return nullptr;
+        play(60);
+        armsMode();
+        auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+        if (!arms)
+            return nullptr;
+        rightButton(true);
+        playUntil(
+            [&] {
+                const float y = arms->getRightArmTipPosition().y;
+                moveMouse(0, y < height - 0.05f ? 6 : y > height + 0.05f ? -6 : 0);
+                return std::fabs(y - height) < 0.06f;
+            },
+            300);
+        moveMouse(0, 0);
+        rightButton(false);
+        play(5);
+        return arms;
+    }
 };
 class KitchenByHand : public KitchenHouse, public ::testing::WithParamInterface<Side> {};
 
@@ -376,22 +400,8 @@ TEST_P(KitchenLowHand, TheButtonTakesTheBananasOverTheFruitBowlsRim)
     const Low c = GetParam();
     PhysicsObject* bananas = object("Bananas");
     ASSERT_NE(bananas, nullptr);
-    ASSERT_TRUE(carryBodyTo(c.side.x, c.side.z));
-    play(60);
-    armsMode();
-    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    TideArms* arms = handAtHeight(c.side, c.height);
     ASSERT_NE(arms, nullptr);
-    rightButton(true);
-    playUntil(
-        [&] {
-            const float y = arms->getRightArmTipPosition().y;
-            moveMouse(0, y < c.height - 0.05f ? 6 : y > c.height + 0.05f ? -6 : 0);
-            return std::fabs(y - c.height) < 0.06f;
-        },
-        300);
-    moveMouse(0, 0);
-    rightButton(false);
-    play(5);
     bringHandOver(bananas, c.within, 400);
     play(30);
     ASSERT_EQ(arms->m_target, bananas) << "they glow";
@@ -425,22 +435,8 @@ TEST_P(KitchenHandOnTheTable, SeesTheBananasGlowOverTheFruitBowlsRim)
 {
     PhysicsObject* bananas = object("Bananas");
     ASSERT_NE(bananas, nullptr);
-    ASSERT_TRUE(carryBodyTo(GetParam().x, GetParam().z));
-    play(60);
-    armsMode();
-    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    TideArms* arms = handAtHeight(GetParam(), 3.72f);
     ASSERT_NE(arms, nullptr);
-    rightButton(true);
-    playUntil(
-        [&] {
-            const float y = arms->getRightArmTipPosition().y;
-            moveMouse(0, y < 3.67f ? 6 : y > 3.77f ? -6 : 0);
-            return std::fabs(y - 3.72f) < 0.06f;
-        },
-        300);
-    moveMouse(0, 0);
-    rightButton(false);
-    play(5);
     float across = 99.f;
     for (int i = 0; i < 1200 && arms->m_target != bananas && across > 0.3f; ++i) {
         NxVec3 d = ToNxVec3(bananas->getAbsolutePosition()) - arms->getRightArmTipPosition();
