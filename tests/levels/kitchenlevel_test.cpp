@@ -426,9 +426,9 @@ INSTANTIATE_TEST_SUITE_P(RimHigh, KitchenLowHand,
 namespace {
 
 // A hand lowered onto the table top and pushed along it toward the fruit bowl
-// sees the bananas glow before it reaches the dish: by hand it lay against the
-// dish's rim, the bananas just past it stayed yellow, and the rim kept the
-// glow from the hand.
+// sees the bananas glow before it reaches the dish, and the button takes them:
+// by hand it lay against the dish's rim, the bananas just past it stayed
+// yellow, and the rim kept the glow from the hand.
 class KitchenHandOnTheTable : public KitchenHouse, public ::testing::WithParamInterface<Side> {};
 
 TEST_P(KitchenHandOnTheTable, SeesTheBananasGlowOverTheFruitBowlsRim)
@@ -448,7 +448,12 @@ TEST_P(KitchenHandOnTheTable, SeesTheBananasGlowOverTheFruitBowlsRim)
     }
     moveMouse(0, 0);
     EXPECT_LT(arms->getRightArmTipPosition().y, 3.8f) << "the hand lies on the table";
-    EXPECT_EQ(arms->m_target, bananas) << "nearest they were " << across << " away, and never glowed";
+    ASSERT_EQ(arms->m_target, bananas) << "nearest they were " << across << " away, and never glowed";
+    // and the button held then takes them.
+    leftButton(true);
+    playUntil([&] { return bananas->m_isGrabbed; }, 5 * 60);
+    leftButton(false);
+    EXPECT_TRUE(bananas->m_isGrabbed);
 }
 INSTANTIATE_TEST_SUITE_P(TableSides, KitchenHandOnTheTable,
                          ::testing::Values(Side{"WestEnd", -7.2f, -2.f}, Side{"SouthSide", -4.f, -4.9f},
