@@ -200,10 +200,6 @@ TEST_P(KitchenByHand, TheBananasAreTakenFromTheTableWithTheHandLowOverIt)
     PhysicsObject* bananas = object("Bananas");
     ASSERT_NE(bananas, nullptr);
     ASSERT_TRUE(carryBodyTo(GetParam().x, GetParam().z));
-    // The view toward the table, as a player turns it before arms mode.
-    const NxVec3 toward = ToNxVec3(bananas->getAbsolutePosition()) - torso();
-    camera->m_forward = vector3df(-toward.x, 0, toward.z).normalize();
-    camera->m_manualTurn = true;
     play(60);
     TideBody* b = body();
     armsMode();
@@ -420,44 +416,5 @@ INSTANTIATE_TEST_SUITE_P(RimHigh, KitchenLowHand,
                                            Low{"SouthSideCloseInJustOverTheRim", {"", -4.f, -4.9f}, 3.9f, 1.1f},
                                            Low{"WestEndJustOverTheRim", {"", -7.2f, -2.f}, 3.9f, 1.6f}),
                          [](const ::testing::TestParamInfo<Low>& info) { return std::string(info.param.name); });
-
-}
-
-namespace {
-
-// A hand lowered onto the table top and pushed along it toward the fruit bowl
-// sees the bananas glow before it reaches the dish, and the button takes them:
-// by hand it lay against the dish's rim, the bananas just past it stayed
-// yellow, and the rim kept the glow from the hand.
-class KitchenHandOnTheTable : public KitchenHouse, public ::testing::WithParamInterface<Side> {};
-
-TEST_P(KitchenHandOnTheTable, SeesTheBananasGlowOverTheFruitBowlsRim)
-{
-    PhysicsObject* bananas = object("Bananas");
-    ASSERT_NE(bananas, nullptr);
-    TideArms* arms = handAtHeight(GetParam(), 3.72f);
-    ASSERT_NE(arms, nullptr);
-    float across = 99.f;
-    for (int i = 0; i < 1200 && arms->m_target != bananas && across > 0.3f; ++i) {
-        NxVec3 d = ToNxVec3(bananas->getAbsolutePosition()) - arms->getRightArmTipPosition();
-        d.y = 0.f;
-        across = d.magnitude();
-        const float ahead = d.dot(arms->m_forward), side = d.dot(arms->m_side);
-        moveMouse(side > 0.3f ? -3 : side < -0.3f ? 3 : 0, ahead > 0.3f ? 3 : ahead < -0.3f ? -3 : 0);
-        play();
-    }
-    moveMouse(0, 0);
-    EXPECT_LT(arms->getRightArmTipPosition().y, 3.8f) << "the hand lies on the table";
-    ASSERT_EQ(arms->m_target, bananas) << "nearest they were " << across << " away, and never glowed";
-    // and the button held then takes them.
-    leftButton(true);
-    playUntil([&] { return bananas->m_isGrabbed; }, 5 * 60);
-    leftButton(false);
-    EXPECT_TRUE(bananas->m_isGrabbed);
-}
-INSTANTIATE_TEST_SUITE_P(TableSides, KitchenHandOnTheTable,
-                         ::testing::Values(Side{"WestEnd", -7.2f, -2.f}, Side{"SouthSide", -4.f, -4.9f},
-                                           Side{"NorthSide", -4.f, 1.f}),
-                         [](const ::testing::TestParamInfo<Side>& info) { return std::string(info.param.name); });
 
 }

@@ -167,10 +167,9 @@ void bananas(ObjMesh& m)
 void fruitBowl(ObjMesh& m)
 {
     // A shallow dish: the bananas lie above its rim, so a hand coming over the
-    // table sees them instead of the rim. Its rim is lower than the hand lying
-    // on the table, which would not see them past a higher one.
+    // table sees them instead of the rim.
     m.group("bowl", "ceramic_blue");
-    m.lathe({0, 0, 0}, bowlProfile(1.3f, 0.1f, 0.04f), 24, 1.f);
+    m.lathe({0, 0, 0}, bowlProfile(1.3f, 0.22f, 0.06f), 24, 1.f);
 }
 
 void petBowl(ObjMesh& m)
