@@ -13,6 +13,7 @@
 #include "physics/ITideBodyNode.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Game.h"
+#include "shell/InputManager.h"
 #include "triggers/Suspicion.h"
 
 ScreenManager::ScreenManager(irr::gui::IGUIEnvironment* gui) : m_currentState(SCREEN_SPLASH), m_gui(gui)
@@ -65,6 +66,10 @@ void ScreenManager::switchScreen(eScreenState state)
     // A screen left idle by its unload has nothing to fade out.
     m_outgoingScreen = (left && left->m_transitionState != TRANSITION_NONE) ? left : nullptr;
     m_currentState = state;
+    // The click that chose the way back to the room belongs to the screen: read
+    // again in the same step, a quick click on Resume let go of what the hand held.
+    if (state == SCREEN_GAME && left && game.m_inputManager)
+        game.m_inputManager->resetMouseBtns();
     if (Screen* now = current())
         now->init();
 }

@@ -3,6 +3,10 @@
 #include "RealGame.h"
 #include "screens/Screen_Pause.h"
 #include "levels/LevelManager.h"
+#include "levels/PhysicsObject.h"
+#include "levels/SceneTreeIterator.h"
+#include "physics/TideArms.h"
+#include "physics/TideBody.h"
 #include "physics/ITideBodyNode.h"
 #include "render/EffectHandler.h"
 #include "screens/Screen_Pause_Page.h"
@@ -173,6 +177,61 @@ TEST_F(NotebookPlay, ResumeRestartAndQuit)
     EXPECT_EQ(game.m_player, nullptr);
 }
 
+
+// A quick click on Resume (pressed and let go between two steps, as a fast hand
+// or a slow frame gives it) is the notebook's alone: the room does not read it as
+// a press of its own. By hand the newspaper fell from the hand as the notebook
+// closed.
+TEST_F(NotebookPlay, AQuickClickOnResumeLeavesWhatTheHandHoldsInIt)
+{
+    enterTutorial();
+    tapKey(KEY_SPACE);
+    ASSERT_TRUE(frameUntil([] { return game.m_player->getMode() == ITideBodyNode::MODE_ARMS; }, 60));
+    frames(30);
+    auto* arms = dynamic_cast<TideArms*>(dynamic_cast<TideBody*>(game.m_player)->m_arms);
+    ASSERT_NE(arms, nullptr);
+    PhysicsObject* crate = nullptr;
+    for (SceneTreeIterator it; !it.End(); it.Next())
+        if (auto* o = dynamic_cast<PhysicsObject*>(*it.m_current))
+            if (core::stringc(o->getName()) == "Crate alone")
+                crate = o;
+    ASSERT_NE(crate, nullptr);
+    // The crate set down against the hand, the left button held until it is taken.
+    const NxVec3 tip = arms->getRightArmTipPosition();
+    crate->m_actor->setGlobalPosition(NxVec3(tip.x, 1.f, tip.z) + arms->m_forward * 1.2f);
+    frames(10);
+    SEvent e;
+    e.EventType = EET_MOUSE_INPUT_EVENT;
+    e.MouseInput.X = e.MouseInput.Y = 100;
+    e.MouseInput.Wheel = 0.f;
+    e.MouseInput.Shift = e.MouseInput.Control = false;
+    e.MouseInput.ButtonStates = EMBSM_LEFT;
+    e.MouseInput.Event = EMIE_LMOUSE_PRESSED_DOWN;
+    post(e);
+    ASSERT_TRUE(frameUntil([&] { return crate->m_isGrabbed; }, 240)) << "the hand takes the crate";
+    e.MouseInput.ButtonStates = 0;
+    e.MouseInput.Event = EMIE_LMOUSE_LEFT_UP;
+    post(e);
+    frames(10);
+    ASSERT_TRUE(crate->m_isGrabbed);
+
+    openNotebook();
+    Screen_Button* resume = notebook()->m_buttons[Screen_Pause::SLOT_RESUME];
+    game.getDevice()->getCursorControl()->setPosition(resume->m_rect.getCenter().X, resume->m_rect.getCenter().Y);
+    frame();
+    e.MouseInput.X = resume->m_rect.getCenter().X;
+    e.MouseInput.Y = resume->m_rect.getCenter().Y;
+    e.MouseInput.ButtonStates = EMBSM_LEFT;
+    e.MouseInput.Event = EMIE_LMOUSE_PRESSED_DOWN;
+    post(e);
+    e.MouseInput.ButtonStates = 0;
+    e.MouseInput.Event = EMIE_LMOUSE_LEFT_UP;
+    post(e);
+    frame();
+    ASSERT_EQ(current(), SCREEN_GAME) << "the click resumes";
+    frames(30);
+    EXPECT_TRUE(crate->m_isGrabbed) << "the crate is still in the hand";
+}
 }
 
 // ---------------------------------------------------------------- pictures across a level change
