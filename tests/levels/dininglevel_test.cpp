@@ -228,6 +228,51 @@ INSTANTIATE_TEST_SUITE_P(SetTable, DiningLetGo,
                              return name;
                          });
 
+// By hand, seen from the walk, a thing held a step short of the table's north
+// edge looks to be over its place: let go there, it fell to the floor and went
+// back on the trolley, five times in two sittings. Let go up to a step in front
+// of the edge, before its place, it settles on its place; from the walk's far
+// side, by the trolley, it falls.
+struct ShortOfTheEdge {
+    const char* thing;
+    float north; // past the table's north edge
+    bool settles;
+};
+void PrintTo(const ShortOfTheEdge& c, std::ostream* os) { *os << c.thing << " " << c.north << " past the edge"; }
+
+class DiningShortOfTheEdge : public DiningRoom, public ::testing::WithParamInterface<ShortOfTheEdge> {};
+
+TEST_P(DiningShortOfTheEdge, ALetGoBeforeItsPlaceSettlesOnIt)
+{
+    const ShortOfTheEdge& c = GetParam();
+    enter();
+    play(4 + 30);
+    PhysicsObject* thing = object(c.thing);
+    PhysicsObject* table = object("Table");
+    ASSERT_NE(thing, nullptr);
+    ASSERT_NE(table, nullptr);
+    const float edge = table->getTransformedBoundingBox().MaxEdge.Z;
+    const core::vector3df over = mark(c.thing) + core::vector3df(0, 0.8f, 0);
+    // Taken up high out of every zone, then let go at rest there.
+    for (int i = 0; i < 10; ++i) {
+        thing->teleportToPosition(NxVec3(over.X, 30.f, over.Z));
+        thing->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+        play();
+    }
+    thing->teleportToPosition(NxVec3(over.X, over.Y, edge + c.north));
+    thing->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+    thing->m_actor->setAngularVelocity(NxVec3(0, 0, 0));
+    play(60);
+    EXPECT_EQ(settled(c.thing), c.settles) << "at " << thing->getAbsolutePosition().X << ", "
+                                           << thing->getAbsolutePosition().Y << ", " << thing->getAbsolutePosition().Z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, DiningShortOfTheEdge,
+                         ::testing::Values(ShortOfTheEdge{"Plate west", 0.4f, true}, ShortOfTheEdge{"Plate east", 1.f, true},
+                                           ShortOfTheEdge{"Glass west", 1.f, true}, ShortOfTheEdge{"Glass east", 1.f, true},
+                                           ShortOfTheEdge{"Candlestick", 0.6f, true}, ShortOfTheEdge{"Plate east", 2.6f, false},
+                                           ShortOfTheEdge{"Glass west", 2.6f, false}));
+
 // By hand the arm knocked the candlestick over and off the trolley's back,
 // into the gap before the sideboard where no hand could reach it. Knocked
 // over toward the back or an end, a thing stays on the trolley.

@@ -5,6 +5,8 @@
 // the photo frame plays the couple's pictures; a swing door leads to the hall.
 #include "Levels.h"
 
+#include <algorithm>
+
 namespace lvl {
 
 namespace {
@@ -77,7 +79,7 @@ Scene diningRoom()
     // its side instead of climbing it or passing through the top.
     const Vec3 table = onTop("DiningTable", 0, 0, 2);
     s.add(physicsObject(at("Table", -1, table), staticBody("DiningTable", Bound::Box, SoundMaterial::Wood)));
-    const float tableTop = size("DiningTable").y;
+    const float tableTop = size("DiningTable").y, tableNorth = table.z + size("DiningTable").z * 0.5f;
     const Vec3 sideboard = onTop("Sideboard", 0, 0, 14.2f);
     s.add(physicsObject(at("Sideboard", -1, sideboard), staticBody("Sideboard", Bound::Box, SoundMaterial::Wood)));
     const float sideboardTop = size("Sideboard").y;
@@ -268,8 +270,15 @@ Scene diningRoom()
         const Vec3 zoneAt{p.x, tableTop + 0.9f, p.z};
         // A plate's rim reaches 0.9 past its middle: let go with its middle
         // farther north, it hung over the edge and fell to the floor by hand.
-        const Vec3 zoneSize = plate ? Vec3{2.6f, 1.8f, 1.f} : Vec3{1.8f, 2.2f, 1.2f};
-        const Vec3 letGoSize{zoneSize.x * 0.5f, zoneSize.y, zoneSize.z * 0.5f};
+        const Vec3 placeSize = plate ? Vec3{2.6f, 1.8f, 1.f} : Vec3{1.8f, 2.2f, 1.2f};
+        const Vec3 letGoSize{placeSize.x * 0.5f, placeSize.y, placeSize.z * 0.5f};
+        // Seen from the walk, a thing held a step short of the table's north
+        // edge looks to be over its place: let go there, it fell to the floor
+        // by hand, five times in two sittings. Let go up to a step in front of
+        // the edge it settles too; the trolley stays well beyond.
+        const float south = p.z - placeSize.z * 0.5f, north = std::max(p.z + placeSize.z * 0.5f, tableNorth + 1.2f);
+        const Vec3 settleAt{p.x, zoneAt.y, (south + north) * 0.5f};
+        const Vec3 zoneSize{placeSize.x, placeSize.y, north - south};
         Controls letGo;
         letGo.grabbing = "Enable";
         letGo.forceRelease = true;
@@ -282,7 +291,7 @@ Scene diningRoom()
         settled.startExpression = "!" + id(Held + p.id - PlateWest);
         settled.delay = 0.1f;
         settled.resetTimerIfUnmet = true;
-        s.add(trigger(zone(std::string("Settle: ") + p.thing, base + 1, zoneAt, zoneSize), settled,
+        s.add(trigger(zone(std::string("Settle: ") + p.thing, base + 1, settleAt, zoneSize), settled,
                       moveObject(p.thing, std::string(p.thing) + " place")));
         s.add(trigger(at(std::string("In place: ") + p.thing, base + 2, here), once(after(id(base + 1))),
                       setNormal(p.thing)));
