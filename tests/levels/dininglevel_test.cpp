@@ -145,6 +145,44 @@ TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
     EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4Finale.irr"));
 }
 
+// The two plates look alike, and so do the two glasses: by hand a newcomer
+// brought the east glass to the west coaster and, let go there, it fell to the
+// floor. Either one on either place of its kind counts; a place the other
+// already holds takes nothing more.
+TEST_F(DiningRoom, EitherGlassOnEitherCoasterAndEitherPlateOnEitherMatSetTheTable)
+{
+    enter();
+    play(4 + 30);
+    auto letGoOver = [&](const char* thing, const char* place) {
+        PhysicsObject* o = object(thing);
+        const core::vector3df over = mark(place) + core::vector3df(0, 0.5f, 0);
+        for (int i = 0; i < 10; ++i) {
+            o->teleportToPosition(NxVec3(over.X, 30.f, over.Z));
+            o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+            play();
+        }
+        o->m_actor->setGlobalOrientation(NxMat33(PhysicsManager::irrRotToNxQuat(o->m_spawnRotation)));
+        o->teleportToPosition(ToNxVec3(over));
+        o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+        o->m_actor->setAngularVelocity(NxVec3(0, 0, 0));
+        play(60);
+        return o->getAbsolutePosition().getDistanceFrom(mark(place)) < 0.4f;
+    };
+    EXPECT_TRUE(letGoOver("Glass east", "Glass west")) << "the east glass settles on the west coaster";
+    EXPECT_FALSE(object("Glass east")->m_isGold);
+    EXPECT_FALSE(letGoOver("Glass west", "Glass west")) << "that coaster is taken";
+    EXPECT_FALSE(challengeTicked("Glasses by the plates"));
+    EXPECT_TRUE(letGoOver("Glass west", "Glass east")) << "the west glass settles on the east coaster";
+    EXPECT_TRUE(challengeTicked("Glasses by the plates"));
+    EXPECT_TRUE(letGoOver("Plate west", "Plate east"));
+    EXPECT_FALSE(challengeTicked("Plates in their places"));
+    EXPECT_TRUE(letGoOver("Plate east", "Plate west"));
+    EXPECT_TRUE(challengeTicked("Plates in their places"));
+    EXPECT_TRUE(lm->hasCheckPoint(0));
+    for (const char* thing : {"Plate west", "Plate east", "Glass west", "Glass east"})
+        EXPECT_FALSE(object(thing)->m_isGold) << thing;
+}
+
 // By hand a plate wedged behind the trolley's rail and lifted hard tore the
 // body apart: every part of it went NaN and the picture stayed black. The
 // room starts again from its last checkpoint instead.

@@ -156,8 +156,10 @@ const Reach Rows[] = {
     {"DollFromTheSouthEast", Kids, "Doll", {}, {-13.f, -1.4f}, 0.6f},
     {"PlateWest", Dining, "Plate west", {{-12.f, 7.5f}}, {-2.9f, 7.5f}, 0.6f},
     {"PlateEast", Dining, "Plate east", {{-12.f, 7.5f}}, {2.9f, 7.f}, 0.6f},
-    {"GlassWest", Dining, "Glass west", {{-12.f, 7.5f}}, {-1.3f, 7.f}, 0.6f},
-    {"GlassEast", Dining, "Glass east", {{-12.f, 7.5f}}, {1.3f, 7.f}, 0.6f},
+    // A wine glass is tall: over it is over its rim, 0.8 above its middle
+    // (lower, the hand comes at it through the bowl and may knock it over).
+    {"GlassWest", Dining, "Glass west", {{-12.f, 7.5f}}, {-1.3f, 7.f}, 1.f},
+    {"GlassEast", Dining, "Glass east", {{-12.f, 7.5f}}, {1.3f, 7.f}, 1.f},
     {"Candle", Dining, "Candlestick", {{-12.f, 7.5f}}, {0.f, 7.f}, 0.6f},
     // The paper lies toward the table's west end, out of reach from its south side.
     {"Newspaper", Dining, "Newspaper", {{-12.f, 7.5f}}, {-9.3f, 3.5f}, 0.6f},

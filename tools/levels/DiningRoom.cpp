@@ -262,7 +262,12 @@ Scene diningRoom()
     // inside the place: let go as soon as the thing touched the zone's edge, a
     // thing carried in was thrown on past it and did not settle. It settles
     // anywhere in the zone once nothing holds it.
-    int settle[5] = {};
+    // The two plates look alike, and so do the two glasses: either one set on
+    // either free place of its kind counts. By hand a newcomer brought the east
+    // glass to the west coaster, and let go there it fell to the floor.
+    auto partner = [](int i) { return i < 2 ? 1 - i : i < 4 ? 5 - i : -1; };
+    // The trigger that holds while thing `j` lies settled on place `i`.
+    auto settledOn = [](int j, int i) { return Places + 10 * i + (j == i ? 1 : 4); };
     for (int i = 0; i < 5; ++i) {
         const Place3& p = places[i];
         const int base = Places + 10 * i;
@@ -282,23 +287,39 @@ Scene diningRoom()
         Controls letGo;
         letGo.grabbing = "Enable";
         letGo.forceRelease = true;
-        // Let go each time it is brought in: one that swung in and fell out
-        // again is carried back and let go again.
-        s.add(trigger(zone(std::string("Set down: ") + p.thing, base, zoneAt, letGoSize),
-                      watching(Condition::ObjectInside, id(p.id)), toggleControls(letGo)));
-        // Set while it lies there: knocked off its place, it is to be set again.
-        Trigger settled = watching(Condition::ObjectInside, id(p.id));
-        settled.startExpression = "!" + id(Held + p.id - PlateWest);
-        settled.delay = 0.1f;
-        settled.resetTimerIfUnmet = true;
-        s.add(trigger(zone(std::string("Settle: ") + p.thing, base + 1, settleAt, zoneSize), settled,
-                      moveObject(p.thing, std::string(p.thing) + " place")));
-        s.add(trigger(at(std::string("In place: ") + p.thing, base + 2, here), once(after(id(base + 1))),
+        for (int j : {i, partner(i)}) {
+            if (j < 0)
+                continue;
+            const Place3& t = places[j];
+            const int other = j == i ? partner(i) : i;
+            // A place the other one already lies on takes nothing more.
+            const std::string free = other < 0 ? "" : "!" + id(settledOn(other, i));
+            const std::string what = std::string(t.thing) + (j == i ? "" : std::string(" on the ") + p.side + " place");
+            // Let go each time it is brought in: one that swung in and fell out
+            // again is carried back and let go again.
+            Trigger inside = watching(Condition::ObjectInside, id(t.id));
+            inside.startExpression = free;
+            s.add(trigger(zone("Set down: " + what, base + (j == i ? 0 : 3), zoneAt, letGoSize), inside,
+                          toggleControls(letGo)));
+            // Set while it lies there: knocked off its place, it is to be set again.
+            Trigger settled = watching(Condition::ObjectInside, id(t.id));
+            settled.startExpression = "!" + id(Held + t.id - PlateWest) + (free.empty() ? "" : " && " + free);
+            settled.delay = 0.1f;
+            settled.resetTimerIfUnmet = true;
+            s.add(trigger(zone("Settle: " + what, settledOn(j, i), settleAt, zoneSize), settled,
+                          moveObject(t.thing, std::string(p.thing) + " place")));
+        }
+        const std::string onEither =
+            id(settledOn(i, i)) + (partner(i) < 0 ? "" : " || " + id(settledOn(i, partner(i))));
+        s.add(trigger(at(std::string("In place: ") + p.thing, base + 2, here), once(after(onEither)),
                       setNormal(p.thing)));
-        settle[i] = base + 1;
     }
-    const std::string plates = id(settle[0]) + " && " + id(settle[1]);
-    const std::string glasses = id(settle[2]) + " && " + id(settle[3]);
+    auto bothSet = [&](int a, int b) {
+        return id(settledOn(a, a)) + " && " + id(settledOn(b, b)) + " || " + id(settledOn(a, b)) + " && " +
+               id(settledOn(b, a));
+    };
+    const std::string plates = bothSet(0, 1);
+    const std::string glasses = bothSet(2, 3);
 
     // The master plan's ticks.
     s.add(trigger(at("Plates set", PlatesSet, here), once(after(plates)), challenge("Plates in their places")));
@@ -308,7 +329,7 @@ Scene diningRoom()
         keepAtCheckpoint(s, PlatesKept + i, 0, id(PlatesSet), places[i].thing, std::string(places[i].thing) + " place",
                          here);
     s.add(trigger(at("Glasses set", GlassesSet, here), once(after(glasses)), challenge("Glasses by the plates")));
-    s.add(trigger(at("Candle lit", CandleLit, here), once(after(id(settle[4]))), challenge("Light the candle")));
+    s.add(trigger(at("Candle lit", CandleLit, here), once(after(id(settledOn(4, 4)))), challenge("Light the candle")));
     s.add(trigger(zone("Table cleared", TableCleared, {0, tableTop + 0.6f, 2}, {14.2f, 1.2f, 7.2f}),
                   once(watching(Condition::ObjectOutside, id(Newspaper))), challenge("Clear the table")));
     const std::string all = id(PlatesSet) + " && " + id(GlassesSet) + " && " + id(CandleLit) + " && " + id(TableCleared);
