@@ -971,13 +971,22 @@ void TideArms::interpretPlayerInput(NxVec3 displacement, NxVec3& velocity, float
     float bestScore = 0.f;
     PhysicsObject* target = nullptr;
     FindTarget(candidates, first, bestScore, target);
-    // What glowed when the button went down stays the target while it is held:
-    // the hand pulled to a plate passed the glass beside it, the glow jumped
-    // and the button took the glass.
-    if (m_target && m_grabRequested && m_target->m_isInRange)
+    // What glowed when the button went down (or first glowed while it is down)
+    // stays the target while it is held: the hand pulled to a plate passed the
+    // glass beside it, the glow jumped and the button took the glass. Gone from
+    // beside the hand, it leaves no other to take until the button is let go:
+    // by hand the pull knocked a glass off the trolley and the button took the
+    // candle that glowed next.
+    if (!m_grabRequested)
+        m_pressTarget = nullptr;
+    else if (!m_pressTarget && m_target && m_target->m_isInRange)
+        m_pressTarget = m_target;
+    if (m_pressTarget) {
+        target = nullptr;
         for (scene::ISceneNode* node : candidates)
-            if (node == m_target)
-                target = m_target;
+            if (node == m_pressTarget)
+                target = m_pressTarget;
+    }
     // With every candidate cut off by something static (the hand dipping below
     // the shelf a glass stands on), the target stays, but only while it is
     // still beside the hand and within reach: glowing anywhere else, it would
@@ -1244,6 +1253,7 @@ void TideArms::NullifyContainers()
     }
     m_tipActor = nullptr;
     m_target = nullptr;
+    m_pressTarget = nullptr;
     m_touchedActor = nullptr;
     m_inkActor = nullptr;
     m_leftSegments.clear();

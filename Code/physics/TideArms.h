@@ -48,6 +48,9 @@ public:
     irr::scene::IAnimatedMeshSceneNode* m_leftLongMesh = nullptr;
     TideBody* m_owner = nullptr;
     PhysicsObject* m_target = nullptr;
+    // What glowed as the left button went down, or first while it is down, for
+    // as long as it stays down; only compared, never followed.
+    PhysicsObject* m_pressTarget = nullptr;
     bool m_active = false;
     bool m_waitForGrabRelease = false;
     bool m_searchTargets = true;

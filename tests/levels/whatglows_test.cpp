@@ -143,6 +143,58 @@ TEST_P(WhatGlowsIsTaken, TheButtonTakesTheThingThatGlows)
         EXPECT_TRUE(glowed.count(o)) << o->getName() << " was taken but never glowed";
 }
 
+// The button held on one glowing thing takes that one or nothing: by hand the
+// pull knocked a glass off the trolley, the candle beside it glowed, and the
+// button still held took the candle.
+class ButtonHeldOnOne : public HouseTest {};
+
+TEST_F(ButtonHeldOnOne, WhatGlowedIsKnockedAwayAndNothingElseIsTaken)
+{
+    lm->loadLevel(Dining);
+    ASSERT_NE(body(), nullptr);
+    play(75);
+    PhysicsObject* glass = object("Glass east");
+    ASSERT_NE(glass, nullptr);
+    ASSERT_TRUE(carryBodyTo(-12.f, 7.5f));
+    ASSERT_TRUE(carryBodyTo(1.3f, 7.f, 0.05f));
+    play(30);
+    armsMode();
+    auto* a = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(a, nullptr);
+    const float height = glass->getAbsolutePosition().Y + 1.f;
+    rightButton(true);
+    for (int i = 0; i < 200 && std::fabs(a->getRightArmTipPosition().y - height) > 0.15f; ++i) {
+        moveMouse(0, a->getRightArmTipPosition().y < height ? 3 : -3);
+        play();
+    }
+    moveMouse(0, 0);
+    rightButton(false);
+    play();
+    bringHandOver(glass, 0.3f, 400);
+    for (int i = 0; i < 120 && !glass->m_isInRange; ++i) {
+        moveMouse(i % 2 ? 1 : -1, 0);
+        play();
+    }
+    moveMouse(0, 0);
+    ASSERT_TRUE(glass->m_isInRange) << "the glass glows";
+    leftButton(true);
+    play(2);
+    // Knocked off the trolley, out of the hand's way, the button still down.
+    glass->teleportToPosition(NxVec3(6.f, 0.6f, 7.5f));
+    glass->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+    std::string taken;
+    for (int i = 0; i < 240 && taken.empty(); ++i) {
+        play();
+        for (SceneTreeIterator it; !it.End(); it.Next())
+            if (auto* o = dynamic_cast<PhysicsObject*>(*it.m_current))
+                if (o->m_isGrabbed)
+                    taken = o->getName();
+    }
+    leftButton(false);
+    play(2);
+    EXPECT_EQ(taken, "") << "the button took what it was not pressed on";
+}
+
 const Reach Rows[] = {
     {"Bananas", Kitchen, "Bananas", {}, {-7.2f, -2.f}, 0.6f},
     {"Cream", Kitchen, "Cream", {{11.f, 6.f}, {20.f, 6.f}}, {21.f, 3.f}, 0.5f},
