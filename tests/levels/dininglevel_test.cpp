@@ -49,6 +49,19 @@ protected:
         thing->m_actor->setGlobalOrientation(NxMat33(PhysicsManager::irrRotToNxQuat(thing->m_spawnRotation)));
         place(thing, at, 60);
     }
+    // Taken up high out of every zone, then let go at rest at `at`, standing as
+    // it stood at the start, and a second to fall or settle.
+    void letGoFromAbove(PhysicsObject* thing, const core::vector3df& at)
+    {
+        ASSERT_NE(thing, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            thing->teleportToPosition(NxVec3(at.X, 30.f, at.Z));
+            thing->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
+            play();
+        }
+        thing->m_actor->setGlobalOrientation(NxMat33(PhysicsManager::irrRotToNxQuat(thing->m_spawnRotation)));
+        place(thing, at, 60);
+    }
     // The held thing lowered gently onto its place: the arm lets go of it there.
     bool setDownHeld(PhysicsObject* thing, const core::vector3df& at)
     {
@@ -154,19 +167,8 @@ TEST_F(DiningRoom, EitherGlassOnEitherCoasterAndEitherPlateOnEitherMatSetTheTabl
     enter();
     play(4 + 30);
     auto letGoOver = [&](const char* thing, const char* place) {
-        PhysicsObject* o = object(thing);
-        const core::vector3df over = mark(place) + core::vector3df(0, 0.5f, 0);
-        for (int i = 0; i < 10; ++i) {
-            o->teleportToPosition(NxVec3(over.X, 30.f, over.Z));
-            o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
-            play();
-        }
-        o->m_actor->setGlobalOrientation(NxMat33(PhysicsManager::irrRotToNxQuat(o->m_spawnRotation)));
-        o->teleportToPosition(ToNxVec3(over));
-        o->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
-        o->m_actor->setAngularVelocity(NxVec3(0, 0, 0));
-        play(60);
-        return o->getAbsolutePosition().getDistanceFrom(mark(place)) < 0.4f;
+        letGoFromAbove(object(thing), mark(place) + core::vector3df(0, 0.5f, 0));
+        return object(thing)->getAbsolutePosition().getDistanceFrom(mark(place)) < 0.4f;
     };
     EXPECT_TRUE(letGoOver("Glass east", "Glass west")) << "the east glass settles on the west coaster";
     EXPECT_FALSE(object("Glass east")->m_isGold);
@@ -291,16 +293,7 @@ TEST_P(DiningShortOfTheEdge, ALetGoBeforeItsPlaceSettlesOnIt)
     ASSERT_NE(table, nullptr);
     const float edge = table->getTransformedBoundingBox().MaxEdge.Z;
     const core::vector3df over = mark(c.thing) + core::vector3df(0, 0.8f, 0);
-    // Taken up high out of every zone, then let go at rest there.
-    for (int i = 0; i < 10; ++i) {
-        thing->teleportToPosition(NxVec3(over.X, 30.f, over.Z));
-        thing->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
-        play();
-    }
-    thing->teleportToPosition(NxVec3(over.X, over.Y, edge + c.north));
-    thing->m_actor->setLinearVelocity(NxVec3(0, 0, 0));
-    thing->m_actor->setAngularVelocity(NxVec3(0, 0, 0));
-    play(60);
+    letGoFromAbove(thing, core::vector3df(over.X, over.Y, edge + c.north));
     EXPECT_EQ(settled(c.thing), c.settles) << "at " << thing->getAbsolutePosition().X << ", "
                                            << thing->getAbsolutePosition().Y << ", " << thing->getAbsolutePosition().Z;
 }

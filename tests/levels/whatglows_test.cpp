@@ -161,15 +161,7 @@ TEST_F(ButtonHeldOnOne, WhatGlowedIsKnockedAwayAndNothingElseIsTaken)
     armsMode();
     auto* a = dynamic_cast<TideArms*>(body()->m_arms);
     ASSERT_NE(a, nullptr);
-    const float height = glass->getAbsolutePosition().Y + 1.f;
-    rightButton(true);
-    for (int i = 0; i < 200 && std::fabs(a->getRightArmTipPosition().y - height) > 0.15f; ++i) {
-        moveMouse(0, a->getRightArmTipPosition().y < height ? 3 : -3);
-        play();
-    }
-    moveMouse(0, 0);
-    rightButton(false);
-    play();
+    raiseHand(200, 3, glass->getAbsolutePosition().Y + 1.f);
     bringHandOver(glass, 0.3f, 400);
     for (int i = 0; i < 120 && !glass->m_isInRange; ++i) {
         moveMouse(i % 2 ? 1 : -1, 0);
