@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "levels/ParticleObject.h"
 #include "levels/VideoObject.h"
 #include "render/ShaderManager.h"
 #include "shell/video/CVideoMaster.h"
@@ -156,6 +157,27 @@ TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
     EXPECT_STREQ("Content/Videos/ToFrontHall.ogg", lm->m_transitionContent->m_videoFileName.c_str());
     playUntil([&] { return !lm->m_showingTransitionContent; }, 60 * 10);
     EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4Finale.irr"));
+}
+
+// By hand the flame hung in the air once the lit candle was nudged along the
+// table: it burns on the wick wherever the candle stands on its place.
+TEST_F(DiningRoom, TheCandlesFlameBurnsOnItsWick)
+{
+    enter();
+    play(4 + 30);
+    setDown("Candlestick");
+    ASSERT_TRUE(challengeTicked("Light the candle"));
+    PhysicsObject* candle = object("Candlestick");
+    auto* flame = dynamic_cast<ParticleObject*>(SceneTreeIterator::FindByName("Candle flame", true));
+    ASSERT_NE(flame, nullptr);
+    for (const core::vector3df nudge : {core::vector3df(0, 0, 0), core::vector3df(0.4f, 0, 0.6f)}) {
+        place(candle, mark("Candlestick") + nudge + core::vector3df(0, 0.15f, 0));
+        const core::vector3df wick = candle->getAbsolutePosition(), at = flame->getAbsolutePosition();
+        EXPECT_LT(core::vector2df(at.X - wick.X, at.Z - wick.Z).getLength(), 0.1f) << "nudged by " << nudge.Z;
+        EXPECT_GT(at.Y, wick.Y);
+        ASSERT_NE(flame->m_emitter, nullptr);
+        EXPECT_GT(flame->m_emitter->getMaxParticlesPerSecond(), 0u) << "still lit";
+    }
 }
 
 // The two plates look alike, and so do the two glasses: by hand a newcomer

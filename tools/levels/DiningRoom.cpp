@@ -160,6 +160,20 @@ Scene diningRoom()
                   {"Glass west", GlassWest, "WineGlass", SoundMaterial::Glass, 0.4f, -1.3f, 9.8f},
                   {"Glass east", GlassEast, "WineGlass", SoundMaterial::Glass, 0.4f, 1.3f, 9.8f},
                   {"Candlestick", Candle, "DinnerCandle", SoundMaterial::Metal, 1.2f, 0.f, 10.1f}};
+    // The candle's flame, lit once it stands on its place.
+    Particles flame;
+    flame.condition = "On Trigger Cond Met";
+    flame.triggerId = Places + 4 * 10 + 1;
+    flame.blend = "Additive";
+    flame.minSize = 0.15f;
+    flame.maxSize = 0.3f;
+    flame.minPerSecond = 20;
+    flame.maxPerSecond = 30;
+    flame.minColour = 0xffff8020u;
+    flame.maxColour = 0xfffff0a0u;
+    flame.minLifeMs = 300;
+    flame.maxLifeMs = 600;
+    flame.maxAngle = 8;
     // No suspicion amount on what the table needs: a thing with one turns red for
     // good once the hand has been near it and never shows the green glow that
     // tells which one the button takes. The china and the window still give
@@ -176,7 +190,12 @@ Scene diningRoom()
         // and stayed under it, below the floor's zone: from there too it goes back.
         body.ifHeight = Respawn::Respawn;
         body.resetHeight = -0.5f;
-        s.add(physicsObject(at(t.name, t.id, onTop(t.model, t.x, trolleyTop, t.z)), body));
+        Node thing = physicsObject(at(t.name, t.id, onTop(t.model, t.x, trolleyTop, t.z)), body);
+        // The flame burns on the wick: set at the place itself, it hung in the
+        // air by hand once the lit candle was nudged along the table.
+        if (t.id == Candle)
+            thing.child(particles(at("Candle flame", CandleFlame, {0, size(t.model).y * 0.5f + 0.15f, 0}), flame));
+        s.add(thing);
         addBackFromTheFloor(s, t.name, t.id, Held + t.id - PlateWest, body.triggerId, {0, 0.2f, 0}, {40, 0.4f, 32});
     }
     // Yesterday's paper on the table by the west place, the first thing met on the
@@ -191,26 +210,11 @@ Scene diningRoom()
     paper.secondsOffscreen = 600.f;
     s.add(physicsObject(at("Newspaper", Newspaper, onTop("Newspaper", -5.8f, tableTop, 3.5f), {0, 10, 0}), paper));
 
-    Particles flame;
-    flame.condition = "On Trigger Cond Met";
-    flame.triggerId = Places + 4 * 10 + 1;
-    flame.blend = "Additive";
-    flame.minSize = 0.15f;
-    flame.maxSize = 0.3f;
-    flame.minPerSecond = 20;
-    flame.maxPerSecond = 30;
-    flame.minColour = 0xffff8020u;
-    flame.maxColour = 0xfffff0a0u;
-    flame.minLifeMs = 300;
-    flame.maxLifeMs = 600;
-    flame.maxAngle = 8;
-    const Vec3 flameAt{places[4].x, tableTop + size("DinnerCandle").y + 0.15f, places[4].z};
-    s.add(particles(at("Candle flame", CandleFlame, flameAt), flame));
     Sound lit;
     lit.event = "Tidesound/levels/dining/candle";
     lit.trigger = "On Trigger Condition";
     lit.triggerId = flame.triggerId;
-    s.add(sound(at("Candle catching", -1, flameAt), lit));
+    s.add(sound(at("Candle catching", -1, {places[4].x, tableTop + size("DinnerCandle").y + 0.15f, places[4].z}), lit));
     Sound clock;
     clock.event = "Tidesound/levels/tutorial/clock";
     clock.looping = true;
