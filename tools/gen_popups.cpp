@@ -186,6 +186,7 @@ int main(int argc, char** argv)
     ok = card(dir, "DiningPlate.png", "Over its mat", 0xff3b7ea1u, 12) && ok;
     ok = card(dir, "DiningDone.png", "The table is set", 0xffd49a1fu, 3) && ok;
     ok = card(dir, "DiningCareful.png", "Too loud!", 0xffb8433au, 1) && ok;
+    ok = card(dir, "DiningNotYet.png", "Not yet", 0xffd49a1fu, 12) && ok;
     // The front hall.
     ok = card(dir, "HallIntro.png", "Coming home", 0xff2e5a40u, 14) && ok;
     ok = card(dir, "HallHide.png", "Now hide!", 0xff4f8a3bu, 5) && ok;

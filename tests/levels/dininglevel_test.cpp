@@ -152,11 +152,26 @@ TEST_F(DiningRoom, SettingTheTableForTwoCompletesTheMasterPlan)
     // Through the swing door to the front hall.
     ASSERT_TRUE(carryBodyTo(17.f, 0.f));
     ASSERT_TRUE(carryBodyTo(24.f, 0.f, 0.05f)) << "the door swings out of the way";
+    EXPECT_FALSE(trigger("Not yet card")->m_popupShown);
     playUntil([&] { return lm->m_showingTransitionContent; }, 200);
     ASSERT_TRUE(lm->m_showingTransitionContent);
     EXPECT_STREQ("Content/Videos/ToFrontHall.ogg", lm->m_transitionContent->m_videoFileName.c_str());
     playUntil([&] { return !lm->m_showingTransitionContent; }, 60 * 10);
     EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, "Content/Levels/L4Finale.irr"));
+}
+
+// By hand a newcomer pushed through the swing door before the table was set
+// and stood in the dark passage, with nothing to say it leads on later.
+TEST_F(DiningRoom, ThePassageBeyondTheDoorSaysNotYetUntilTheTableIsSet)
+{
+    enter();
+    play(4 + 30);
+    ASSERT_TRUE(carryBodyTo(17.f, 0.f));
+    ASSERT_TRUE(carryBodyTo(24.f, 0.f, 0.05f)) << "the door swings out of the way";
+    play(60);
+    EXPECT_TRUE(trigger("Not yet card")->m_popupShown);
+    EXPECT_FALSE(lm->m_showingTransitionContent);
+    EXPECT_TRUE(LevelManager::sameLevelName(lm->m_currentLevel, Dining));
 }
 
 // By hand the flame hung in the air once the lit candle was nudged along the

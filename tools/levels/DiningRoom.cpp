@@ -24,7 +24,7 @@ enum {
     // Each thing to set out: let go of on its place, settled on its mark, glowing no more.
     Places = 110,
     PlatesSet = 160, Checkpoint, GlassesSet, CandleLit, TableCleared, SetQuietly, DiningDone, TableSetCard,
-    WindowWatch = 170, MusicWindow, MusicTable, MusicRoom, Warning, China, WayOut = 180,
+    WindowWatch = 170, MusicWindow, MusicTable, MusicRoom, Warning, China, WayOut = 180, NotYetCard,
     // Each thing to set out: held, and lying on the floor.
     Held = 185, OnFloor = 190, PlatesKept = 195
 };
@@ -373,10 +373,17 @@ Scene diningRoom()
     Trigger way = after(id(DiningDone), Condition::PlayerCollide);
     way.delay = 0.5f;
     way.resetTimerIfUnmet = true;
-    s.add(trigger(zone("Way to the hall", WayOut, {24, 2.5f, 0}, {3, 5, 7}), way,
+    const Vec3 passageAt{24, 2.5f, 0}, passageSize{3, 5, 7};
+    s.add(trigger(zone("Way to the hall", WayOut, passageAt, passageSize), way,
                   endLevel(Next, CutScene, "to the front hall")));
     // Last, so the bodies before it are made in the order they always were.
     s.add(physicsObject(at("Ceiling", -1, {}), ceiling("DiningCeiling")));
+    // By hand a newcomer pushed through the door before the table was set and
+    // stood in the dark passage beyond, with nothing to say it leads on later.
+    s.add(trigger(zone("Not yet card", NotYetCard, passageAt, passageSize),
+                  after("!" + id(DiningDone), Condition::PlayerCollide),
+                  popup("Not yet: the table is not set. The master plan is in your notebook.",
+                        std::string(Cards) + "DiningNotYet.png", 5.f)));
     return s;
 }
 
