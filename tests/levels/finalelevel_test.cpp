@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Cupboard, FrontHallDoor,
 
 TEST_F(FrontHall, TooSlowTheOwnersFindYouAndTheGameEnds)
 {
-    // The same warning and arrival on a shorter clock than a player's ten minutes.
+    // The same warning and arrival on a shorter clock than a player's twenty minutes.
     trigger("Headlights in the lane")->m_delaySeconds = 2.f;
     trigger("Caught")->m_delaySeconds = 4.f;
     play(2 * 60 + 5);

@@ -219,14 +219,17 @@ Scene frontHall()
     s.add(trigger(at("The owners come home", ComeHome, here), delayed(once(after(id(Hidden))), 5.f),
                   endLevel("", CutScene, "the owners come home")));
 
-    // Too slow: after seven minutes a warning, after ten the owners walk in on you.
-    s.add(trigger(at("Headlights in the lane", Warn, here), delayed(once(after("!" + id(Hidden))), 420.f),
+    // Too slow: after fifteen minutes a warning, after twenty the owners walk in
+    // on you. By hand a newcomer was caught at ten minutes before the bouquet
+    // was taken, and being caught here sends the game back to the dining
+    // room's save.
+    s.add(trigger(at("Headlights in the lane", Warn, here), delayed(once(after("!" + id(Hidden))), 900.f),
                   popup("Headlights in the lane! Hurry!", std::string(Cards) + "HallHurry.png", 6.f)));
-    s.add(trigger(at("Music: hurry", MusicHurry, here), delayed(once(after("!" + id(Hidden))), 420.f), musicArea(3.f)));
+    s.add(trigger(at("Music: hurry", MusicHurry, here), delayed(once(after("!" + id(Hidden))), 900.f), musicArea(3.f)));
     Controls frozen = still;
     frozen.feet = "Disable";
     frozen.forceFeet = false;
-    s.add(trigger(at("Caught", Caught, here), delayed(once(after("!" + id(Hidden))), 600.f), toggleControls(frozen)));
+    s.add(trigger(at("Caught", Caught, here), delayed(once(after("!" + id(Hidden))), 1200.f), toggleControls(frozen)));
     s.add(trigger(at("They see you", SeeYou, here), once(after(id(Caught))), moveCamera({0, 6, 10.5f}, {0, 2, 0}, true)));
     s.add(trigger(at("Caught card", CaughtCard, here), once(after(id(Caught))),
                   popup("The owners are home... and they have seen you!", std::string(Cards) + "HallCaught.png", 4.f)));
