@@ -55,7 +55,7 @@ Scene diningRoom()
     info.shadowLightPosition = {80, 400, -60};
     info.objectives = {{"Plates in their places", "One plate on each place mat."},
                        {"Glasses by the plates", "A wine glass on each coaster. Gently!"},
-                       {"Light the candle", "The candlestick goes in the middle of the table."},
+                       {"Light the candle", "The candlestick goes in the middle, between the two places."},
                        {"Clear the table", "The newspaper does not belong on a set table."},
                        {"Quietly", "Set the table before suspicion reaches 30."}};
     info.nextLevel = Next;
