@@ -193,6 +193,25 @@ protected:
         }
         moveMouse(0, 0);
     }
+    // The hand stirred a pixel to and fro, as a player's does, until the object
+    // glows or `limit` steps have gone by.
+    void waitForGlow(PhysicsObject* target, int limit)
+    {
+        for (int i = 0; i < limit && !target->m_isInRange; ++i) {
+            moveMouse(i % 2 ? 1 : -1, 0);
+            play();
+        }
+        moveMouse(0, 0);
+    }
+    // What the hand holds now, if anything.
+    PhysicsObject* heldThing() const
+    {
+        for (SceneTreeIterator it; !it.End(); it.Next())
+            if (auto* o = dynamic_cast<PhysicsObject*>(*it.m_current))
+                if (o->m_isGrabbed)
+                    return o;
+        return nullptr;
+    }
     // A real grab: arms mode, the button held until the hand has the object.
     // Where nothing glows the whole while, the object lies past the arm's reach:
     // as a player would, the body steps a little closer and the hand tries again.
@@ -214,11 +233,8 @@ protected:
                 raiseHand(60, 3, target->getAbsolutePosition().Y + 0.3f);
             bringHandOver(target, 1.2f, limit);
             // The button goes down once it glows: held, it takes what glows then.
-            for (int i = 0; arms && i < 60 && !target->m_isInRange; ++i) {
-                moveMouse(i % 2 ? 1 : -1, 0);
-                play();
-            }
-            moveMouse(0, 0);
+            if (arms)
+                waitForGlow(target, 60);
             leftButton(true);
             play();
             // Held, the mouse lifts or lowers the hand to the object's height; near

@@ -159,15 +159,9 @@ TEST_F(ButtonHeldOnOne, WhatGlowedIsKnockedAwayAndNothingElseIsTaken)
     ASSERT_TRUE(carryBodyTo(1.3f, 7.f, 0.05f));
     play(30);
     armsMode();
-    auto* a = dynamic_cast<TideArms*>(body()->m_arms);
-    ASSERT_NE(a, nullptr);
     raiseHand(200, 3, glass->getAbsolutePosition().Y + 1.f);
     bringHandOver(glass, 0.3f, 400);
-    for (int i = 0; i < 120 && !glass->m_isInRange; ++i) {
-        moveMouse(i % 2 ? 1 : -1, 0);
-        play();
-    }
-    moveMouse(0, 0);
+    waitForGlow(glass, 120);
     ASSERT_TRUE(glass->m_isInRange) << "the glass glows";
     leftButton(true);
     play(2);
@@ -177,10 +171,8 @@ TEST_F(ButtonHeldOnOne, WhatGlowedIsKnockedAwayAndNothingElseIsTaken)
     std::string taken;
     for (int i = 0; i < 240 && taken.empty(); ++i) {
         play();
-        for (SceneTreeIterator it; !it.End(); it.Next())
-            if (auto* o = dynamic_cast<PhysicsObject*>(*it.m_current))
-                if (o->m_isGrabbed)
-                    taken = o->getName();
+        if (PhysicsObject* held = heldThing())
+            taken = held->getName();
     }
     leftButton(false);
     play(2);
