@@ -44,7 +44,7 @@ const float GrabAttemptCost = 0.167f;
 // The longest frame the steering acts on whole: two logic steps at full speed.
 const float MaxSteeringStep = 1.f / 30.f;
 // The longest pause between a slow hand's mouse reports.
-const float SlowMouseGap = 0.07f;
+const float SlowMouseGap = 0.25f;
 // The share of the arm's length the steering lets the tip's middle go out to.
 const float TipReach = 0.95f;
 

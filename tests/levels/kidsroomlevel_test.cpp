@@ -438,7 +438,7 @@ namespace {
 
 // Taken from the floor, a toy hangs from a hand brought low; the right button
 // and the mouse moved up must lift it, a few pixels at a time as a hand moves
-// a mouse, with the pointer still for a frame or two between the moves. By
+// a mouse, with the pointer still for a few frames between the moves. By
 // hand, 120 moves up from a hand at 0.7 lifted the held thing by nothing.
 struct LowLift {
     const char* toy;
@@ -493,6 +493,9 @@ TEST_P(KidsRoomLowLift, AToyTakenFromTheFloorRisesWithTheHand)
 INSTANTIATE_TEST_SUITE_P(Moves, KidsRoomLowLift,
                          ::testing::Values(LowLift{"Ball", 5, 0}, LowLift{"Ball", 5, 2}, LowLift{"Ball", 3, 3},
                                            LowLift{"Ball", 2, 2}, LowLift{"Drum", 5, 0}, LowLift{"Drum", 5, 2},
-                                           LowLift{"Doll", 5, 0}, LowLift{"Doll", 5, 2}));
+                                           LowLift{"Doll", 5, 0}, LowLift{"Doll", 5, 2},
+                                           // Moves sent a twentieth of a second apart, plus the time the
+                                           // sending takes on a busy machine: still for 0.1 and 0.17 s.
+                                           LowLift{"Ball", 5, 6}, LowLift{"Drum", 5, 10}));
 
 } // namespace
