@@ -57,6 +57,7 @@ public:
     struct Near {
         int changed = 0; // pixels the arm meshes drew
         int cloth = 0;   // of those, in the arm's knitted teal
+        int brown = 0;   // or in the boots' brown the hand is made in
     };
     std::vector<Near> around(const std::vector<vector3df>& points, int radius = 7)
     {
@@ -91,6 +92,8 @@ public:
                 ++out[i].changed;
                 if (a.g > a.r + 10 && a.b > a.r)
                     ++out[i].cloth;
+                if (a.r > a.g && a.g >= a.b && a.r > a.b + 15)
+                    ++out[i].brown;
             }
         return out;
     }
@@ -144,7 +147,7 @@ TEST(ArmsDrawn, TheArmMeshesAreDrawnAlongTheirCapsulesAndTheHeldCrateAtTheHand)
 
     struct Mode {
         const char* name;
-        std::initializer_list<int> segments; // along the chain in use, down to its hand
+        std::initializer_list<int> segments; // along the chain in use, the last its hand
     };
     const Mode modes[] = {{"feet mode, short arms", {2, 5, 9}}, {"arms mode, long arms", {2, 6, 10, 13}}};
     for (const Mode& mode : modes) {
@@ -157,10 +160,17 @@ TEST(ArmsDrawn, TheArmMeshesAreDrawnAlongTheirCapsulesAndTheHeldCrateAtTheHand)
             SCOPED_TRACE(right ? "right arm" : "left arm");
             const auto found = drawn.around(segmentsOf(*chain, mode.segments));
             for (size_t i = 0; i < found.size(); ++i) {
-                EXPECT_GE(found[i].changed, 12) << "segment " << *(mode.segments.begin() + i) << " is drawn";
-                // The left long arm fades with the body in arms mode; the others show their cloth.
-                if (right || !arms->m_active)
-                    EXPECT_GE(found[i].cloth, found[i].changed / 2) << "segment " << *(mode.segments.begin() + i);
+                const int segment = *(mode.segments.begin() + i);
+                EXPECT_GE(found[i].changed, 12) << "segment " << segment << " is drawn";
+                // The left long arm fades with the body in arms mode; the others
+                // show their cloth, and the hand at the chain's end its brown:
+                // all in teal, newcomers took the shoulder's end for the hand.
+                if (!right && arms->m_active)
+                    continue;
+                if (segment == *(mode.segments.end() - 1))
+                    EXPECT_GE(found[i].brown, found[i].changed / 2) << "the hand, segment " << segment;
+                else
+                    EXPECT_GE(found[i].cloth, found[i].changed / 2) << "segment " << segment;
             }
         }
     }
