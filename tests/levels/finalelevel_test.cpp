@@ -120,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Hidden, FrontHallQuiet, ::testing::Values(QuietCase{0.f
 
 // The slippers are taken by the arm from where they wait: by hand, lying on
 // the floor by the stairs they never glowed, below the arm's reach from the
-// shoulder of a body standing right beside them.
+// shoulder of a body standing right beside them. Once the flowers are in, they
+// are tinted as what the hall wants next until taken (untinted, a newcomer did
+// not know they were to be taken).
 struct SlipperCase {
     const char* name;
     float x, z; // where the body stands beside the rack
@@ -133,9 +135,15 @@ TEST_P(FrontHallSlipper, IsTakenByTheArmAndCarriedToTheDoor)
 {
     PhysicsObject* slipper = object(GetParam().name);
     ASSERT_NE(slipper, nullptr);
+    EXPECT_FALSE(slipper->m_isGold) << "the flowers come first";
+    place(object("Bouquet"), where("Vase") + core::vector3df(0, 1.2f, 0), 60);
+    ASSERT_TRUE(challengeTicked("Flowers in the vase"));
+    play(2);
+    EXPECT_TRUE(slipper->m_isGold) << "then the slippers";
     ASSERT_TRUE(carryBodyTo(GetParam().x, GetParam().z));
     play(20);
     ASSERT_TRUE(grab(slipper));
+    EXPECT_FALSE(slipper->m_isGold) << "taken, it is no longer tinted";
     ASSERT_TRUE(carryBodyTo(0.f, 7.2f, 0.05f));
     ASSERT_TRUE(slipper->m_isGrabbed) << "held all the way to the door";
     EXPECT_GT(slipper->getAbsolutePosition().Z, 4.f) << "carried to the door's end of the hall";

@@ -18,7 +18,8 @@ enum {
     WelcomeCard = 100, Flowers, Slippers, Switch, MusicReady, HideCard, NotReadyCard, FlowersCheckpoint, BouquetNormal,
     Hidden = 110, Arrive, WatchDoor, HeadlightsCross, KeysTurn, QuietToTheEnd, ComeHome, HiddenCheckpoint,
     Warn = 120, MusicHurry, Caught, SeeYou, CaughtCard, GameOver,
-    WindowWatch = 130, Warning, MusicHall, LeftHeld, LeftOnFloor, RightHeld, RightOnFloor
+    WindowWatch = 130, Warning, MusicHall, LeftHeld, LeftOnFloor, RightHeld, RightOnFloor,
+    LeftSlipperNext = 140, RightSlipperNext, LeftSlipperFound, RightSlipperFound
 };
 
 }
@@ -252,6 +253,21 @@ Scene frontHall()
     s.add(trigger(at("Music: in the hall", MusicHall, here), after("!" + id(HideCard)), musicArea(1.f)));
     // Last, so the bodies before it are made in the order they always were.
     s.add(physicsObject(at("Ceiling", -1, {}), ceiling("HallCeiling")));
+    // Once the flowers are in the vase, the slippers are what the hall wants
+    // next, tinted as the other rooms tint theirs until each is first taken:
+    // untinted, a newcomer did not know they were to be taken.
+    const struct {
+        const char* name;
+        int object, next, found;
+    } slippers[] = {{"Left slipper", LeftSlipper, LeftSlipperNext, LeftSlipperFound},
+                    {"Right slipper", RightSlipper, RightSlipperNext, RightSlipperFound}};
+    for (const auto& slipper : slippers) {
+        const std::string name = slipper.name;
+        s.add(trigger(at(name + " next", slipper.next, here), once(after(id(Flowers) + " && !" + id(slipper.found))),
+                      setGold(name)));
+        s.add(trigger(at(name + " found", slipper.found, here), once(watching(Condition::ObjectGrabbed, id(slipper.object))),
+                      setNormal(name)));
+    }
     return s;
 }
 
