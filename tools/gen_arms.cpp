@@ -20,6 +20,8 @@ const float kSpacing = 0.25f;
 const float kForward = 0.9f;
 const float kDrop = 0.1f;
 const float kHalfWidth = 0.09f;
+// The hand: the arm's last blocks, drawn stouter and in the boots' brown.
+const int kHandBlocks = 2;
 
 struct V3 {
     float x, y, z;
@@ -68,8 +70,7 @@ bool writeArm(const std::string& file, int count)
     for (int i = 0; i < count; ++i) {
         V3 a = bones[i];
         V3 b = i + 1 < count ? bones[i + 1] : V3{a.x, a.y - kSpacing, a.z};
-        // The hand (the last two blocks) a little stouter than the arm.
-        const float w = i >= count - 2 ? 1.4f * kHalfWidth : kHalfWidth;
+        const float w = i >= count - kHandBlocks ? 1.4f * kHalfWidth : kHalfWidth;
         float x0 = (a.x < b.x ? a.x : b.x) - w, x1 = (a.x > b.x ? a.x : b.x) + w;
         float y0 = (a.y < b.y ? a.y : b.y) - w, y1 = (a.y > b.y ? a.y : b.y) + w;
         float z0 = (a.z < b.z ? a.z : b.z) - w, z1 = (a.z > b.z ? a.z : b.z) + w;
@@ -106,13 +107,13 @@ bool writeArm(const std::string& file, int count)
         std::fprintf(f, "  3;%d,%d,%d;%s\n", tris[i], tris[i + 1], tris[i + 2], i + 3 < tris.size() ? "," : ";");
     std::fprintf(f, "  }\n");
 
-    // A strip of the skin's knitted cloth along the arm; the hand, the last two
-    // blocks, in the brown of the boots (the picture's lower part). All alike,
-    // newcomers could not tell the hand's end of the arm from the shoulder's.
+    // A strip of the skin's knitted cloth along the arm; the hand in the brown
+    // of the boots (the picture's lower part). All alike, newcomers could not
+    // tell the hand's end of the arm from the shoulder's.
     std::fprintf(f, "  MeshTextureCoords {\n  %zu;\n", verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {
         const int block = int(i / 8);
-        const float v = block >= count - 2 ? 0.8f : 0.1f + 0.55f * float(block) / count;
+        const float v = block >= count - kHandBlocks ? 0.8f : 0.1f + 0.55f * float(block) / count;
         std::fprintf(f, "  %.6f;%.6f;%s\n", (i % 2) ? 0.75f : 0.25f, v, i + 1 < verts.size() ? "," : ";");
     }
     std::fprintf(f, "  }\n");

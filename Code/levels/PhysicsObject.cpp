@@ -158,6 +158,8 @@ void PhysicsObject::serializeAttributes(io::IAttributes* out, io::SAttributeRead
     out->addBool("IsReflective", m_isReflective);
     out->addBool("CastShadow", m_castShadow);
     out->addBool("ReceiveShadow", m_receiveShadow);
+    if (m_raysOnly)
+        out->addBool("RaysOnly", m_raysOnly);
     out->addBool("EmitParticleOnDeath", m_particle->m_emitOnDeath);
     if (m_particle->m_emitOnDeath) {
         out->addInt("ParticleObjectID", m_particle->m_particleObjectID);
@@ -231,6 +233,7 @@ void PhysicsObject::deserializeAttributes(io::IAttributes* in, io::SAttributeRea
     readBool("IsReflective", m_isReflective);
     readBool("CastShadow", m_castShadow);
     readBool("ReceiveShadow", m_receiveShadow);
+    readBool("RaysOnly", m_raysOnly);
     readInt("HierarchyLevel", m_hierarchyLevel);
     readBool("EmitParticleOnDeath", m_particle->m_emitOnDeath);
     readInt("ParticleObjectID", m_particle->m_particleObjectID);

@@ -184,6 +184,9 @@ public:
     bool m_isReflective = false;
     bool m_castShadow = true;
     bool m_receiveShadow = true;
+    // A static mesh that only stops rays: a ceiling the camera stays under
+    // without its body taking part in the simulation.
+    bool m_raysOnly = false;
     bool m_needsInit = true;
 
 protected:

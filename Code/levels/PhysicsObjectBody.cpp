@@ -70,7 +70,7 @@ void PhysicsObject::createCollisionBody(s32 type)
             break;
         }
         m_actor = type == BOUND_CONVEX ? physics->createConvexMesh(colMesh, getScale(), b.m_mass, b.m_isStatic, false)
-                                       : physics->createMesh(colMesh, getScale(), b.m_mass, b.m_isStatic);
+                                       : physics->createMesh(colMesh, getScale(), b.m_mass, b.m_isStatic, m_raysOnly);
         break;
     default:
         break;

@@ -179,7 +179,7 @@ NxActor* PhysicsManager::createConvexMesh(scene::IMesh* mesh, const core::vector
 }
 
 NxActor* PhysicsManager::createMesh(scene::IAnimatedMesh* mesh, const core::vector3df& scale, float mass,
-                                    bool isStatic)
+                                    bool isStatic, bool raysOnly)
 {
     if (!m_bEnabled || !m_pScene || !mesh)
         return nullptr;
@@ -189,6 +189,8 @@ NxActor* PhysicsManager::createMesh(scene::IAnimatedMesh* mesh, const core::vect
     NxActorDesc desc;
     for (u32 i = 0; i < count; ++i) {
         shapes[i].meshData = createTriangleMesh(frame->getMeshBuffer(i), scale);
+        if (raysOnly && isStatic)
+            shapes[i].shapeFlags |= NX_SF_DISABLE_COLLISION;
         desc.shapes.push_back(&shapes[i]);
     }
     desc.globalPose = at(NxVec3(0, 20, 0));

@@ -94,7 +94,9 @@ public:
     NxActor* CreateBox(const NxVec3& position, const NxVec3& halfExtents, float mass);
     NxActor* createConvexMesh(irr::scene::IMesh* mesh, const irr::core::vector3df& scale, float mass, bool isStatic,
                               bool isKinematic);
-    NxActor* createMesh(irr::scene::IAnimatedMesh* mesh, const irr::core::vector3df& scale, float mass, bool isStatic);
+    // raysOnly: a static mesh nothing collides with, which still stops rays.
+    NxActor* createMesh(irr::scene::IAnimatedMesh* mesh, const irr::core::vector3df& scale, float mass, bool isStatic,
+                        bool raysOnly = false);
     NxActor* CreateTrigger(irr::core::vector3df position, irr::core::vector3df dimensions,
                            irr::core::vector3df velocity, bool isKinematic);
 

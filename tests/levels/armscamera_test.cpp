@@ -109,6 +109,10 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
             }
     ASSERT_FALSE(shells.empty());
     ASSERT_GE(furniture.size(), 2u);
+    PhysicsObject* ceiling = object("Ceiling");
+    ASSERT_TRUE(ceiling && ceiling->m_meshNode);
+    ceiling->m_meshNode->updateAbsolutePosition();
+    const float ceilingY = ceiling->m_meshNode->getTransformedBoundingBox().MinEdge.Y;
 
     for (const Move& m : Moves) {
         for (int i = 0; i < m.steps; ++i) {
@@ -128,6 +132,7 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
             for (const irr::core::aabbox3df& box : shells)
                 ASSERT_TRUE(box.isPointInside(eye)) << "inside the room, " << at;
             ASSERT_GT(eye.Y, torsoTop.Y - 1.f) << "never below the torso, " << at;
+            ASSERT_LT(eye.Y, ceilingY) << "under the ceiling, " << at;
             // A hand under a table top or a sill cannot be seen from over it;
             // the camera stays over the top and the hand shows again once out.
             float top = -1000.f;
@@ -151,8 +156,12 @@ TEST_P(ArmsCamera, StaysOnTheBodysSideOverTheTableWithTheHandInView)
             }
             for (const vector3df& by : {vector3df(0, 0, 0), vector3df(0.25f, 0, 0), vector3df(-0.25f, 0, 0),
                                         vector3df(0, 0, 0.25f), vector3df(0, 0, -0.25f)})
-                if (staticBetween(from, from + by) == -1000.f)
-                    top = std::max(top, staticBetween(from + by, from + by + vector3df(0, 4.f, 0)));
+                if (staticBetween(from, from + by) == -1000.f) {
+                    // Everything is under the ceiling: over the hand, only what is below it counts.
+                    const float over = staticBetween(from + by, from + by + vector3df(0, 4.f, 0));
+                    if (over < ceilingY - 0.01f)
+                        top = std::max(top, over);
+                }
             if (top > -1000.f) {
                 ASSERT_GT(eye.Y, top) << "over what the hand is under, " << at;
             } else {
@@ -278,6 +287,42 @@ TEST_F(ArmsCameraTurnedAway, TheViewLooksTheWayTheMouseMovesTheHand)
         play(10);
         ASSERT_TRUE(glass->m_isGrabbed) << m.name;
     }
+}
+
+
+// A player lifting the bananas high over the kitchen table saw the top third of
+// the view black: the camera had risen through the ceiling, which rays did not
+// meet, and looked from over the walls. Here the view is set to want a place
+// well over the ceiling, as a bigger thing held high would.
+class ArmsCameraUnderTheCeiling : public HouseTest {};
+
+TEST_F(ArmsCameraUnderTheCeiling, AViewWantedOverTheCeilingStaysUnderIt)
+{
+    lm->loadLevel(routes::kitchen::Level);
+    ASSERT_NE(body(), nullptr);
+    play(75);
+    ASSERT_TRUE(carryBodyTo(-4.f, -4.9f));
+    camera->m_forward = vector3df(0, 0, 1);
+    camera->m_manualTurn = true;
+    play(120);
+    armsMode();
+    PhysicsObject* ceiling = object("Ceiling");
+    ASSERT_TRUE(ceiling && ceiling->m_meshNode);
+    ceiling->m_meshNode->updateAbsolutePosition();
+    const float ceilingY = ceiling->m_meshNode->getTransformedBoundingBox().MinEdge.Y;
+    camera->m_armsOffset.Y = 4.f;
+    float wanted = 0.f;
+    for (int i = 0; i < 180; ++i) {
+        rightButton(true);
+        moveMouse(0, 10);
+        play();
+        const vector3df eye = camera->getPosition();
+        ASSERT_LT(eye.Y, ceilingY) << "step " << i << ", hand at " << body()->getTarget().Y;
+        wanted = std::max(wanted, body()->getTarget().Y + camera->m_armsOffset.Y);
+    }
+    moveMouse(0, 0);
+    rightButton(false);
+    EXPECT_GT(wanted, ceilingY + 1.f) << "the view wanted a place over the ceiling";
 }
 
 } // namespace

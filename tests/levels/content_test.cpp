@@ -5,6 +5,7 @@
 #include "levels/SceneTreeIterator.h"
 #include "levels/SoundObject.h"
 #include "levels/VideoObject.h"
+#include "physics/CameraManager.h"
 #include "screens/Screen_Pause.h"
 #include "screens/Screen_Object.h"
 #include "LevelFixture.h"
@@ -12,6 +13,7 @@
 #include "triggers/TriggerInfo.h"
 #include "triggers/TriggerObject.h"
 
+#include <cmath>
 #include <dirent.h>
 #include <fstream>
 #include <set>
@@ -148,7 +150,7 @@ TEST_F(ContentTest, EveryRoomHasACeilingOverItsWholeFloor)
                 ASSERT_LT(buffer->getNormal(v).Y, 0.01f) << "nothing of it faces up, out of the room";
         }
         NxScene* scene = game.m_physicsManager->m_pScene;
-        int places = 0, open = 0;
+        int places = 0, open = 0, unmet = 0;
         for (float x = -40.f; x <= 40.f; x += 1.5f)
             for (float z = -40.f; z <= 40.f; z += 1.5f) {
                 NxRaycastHit down;
@@ -160,9 +162,21 @@ TEST_F(ContentTest, EveryRoomHasACeilingOverItsWholeFloor)
                 ++places;
                 if ((x < over.MinEdge.X || x > over.MaxEdge.X || z < over.MinEdge.Z || z > over.MaxEdge.Z) && ++open <= 3)
                     ADD_FAILURE() << "open to the sky over (" << x << ", " << z << ")";
+                // The camera's rays meet it, so a view rising behind a hand
+                // held high stays under it.
+                NxRaycastHit up;
+                if ((!scene->raycastClosestShape(NxRay(NxVec3(x, WallsTop - 0.5f, z), NxVec3(0, 1, 0)),
+                                                 NX_ALL_SHAPES, up, CameraManager::RayGroups, 1.f) ||
+                     std::fabs(up.worldImpact.y - WallsTop) > 0.01f) &&
+                    ++unmet <= 3)
+                    ADD_FAILURE() << "a rising camera passes the ceiling over (" << x << ", " << z << ")";
             }
         EXPECT_GT(places, 100);
         EXPECT_EQ(open, 0) << "of " << places << " places";
+        EXPECT_EQ(unmet, 0) << "of " << places << " places";
+        // Nothing in the simulation meets it.
+        ASSERT_NE(ceiling->m_actor, nullptr);
+        EXPECT_TRUE(ceiling->m_actor->getShapes()[0]->getFlag(NX_SF_DISABLE_COLLISION));
     }
 }
 

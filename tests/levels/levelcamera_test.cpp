@@ -153,9 +153,9 @@ TEST_F(LevelCameraTest, FeetCameraKeepsTheBodyInSightAcrossTheRoom)
         {"south-east corner, facing out", {18.5f, 0, -18.5f}, {-0.7071f, 0, 0.7071f}},
         {"north-west corner, facing out", {-18.5f, 0, 18.5f}, {0.7071f, 0, -0.7071f}},
         {"pressed against the south wall", {0, 0, -19.4f}, {0, 0, 1}},
-        // Up on the crates or thrown high: the camera rises over the walls' top.
+        // Up on the crates or thrown high: the camera rises, under the ceiling.
         {"up on crates in the south-east corner, facing out", {18.5f, 4, -18.5f}, {-0.7071f, 0, 0.7071f}},
-        {"thrown high by the south wall", {0, 7, -18.5f}, {0, 0, 1}},
+        {"thrown high by the south wall", {0, 6, -18.5f}, {0, 0, 1}},
     };
     for (const Spot& s : spots) {
         SCOPED_TRACE(s.name);

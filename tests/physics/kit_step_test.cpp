@@ -245,6 +245,69 @@ TEST_F(KitScene, RayMasksSelectGroups)
               wall);
 }
 
+// A static slab whose shape does not collide: rays meet it, bodies fall
+// through it, and having it in the scene changes no body's step at all.
+TEST_F(KitScene, AShapeThatDoesNotCollideStillStopsRays)
+{
+    auto play = [&](bool withSlab) {
+        if (scene)
+            sdk->releaseScene(*scene);
+        NxSceneDesc sd;
+        sd.gravity = NxVec3(0, -18.8f, 0);
+        scene = sdk->createScene(sd);
+        box(NxVec3(0, -1, 0), NxVec3(10, 1, 10), 0.f, 0);
+        std::vector<NxActor*> boxes;
+        for (int i = 0; i < 3; ++i) {
+            boxes.push_back(box(NxVec3(0.3f * i, 5.f + 1.2f * i, 0.2f * i), NxVec3(0.5f, 0.5f, 0.5f), 1.f, 6));
+            boxes.back()->setAngularVelocity(NxVec3(1.f + i, 0.5f, -2.f));
+            if (withSlab && i == 0) {
+                NxBoxShapeDesc shape;
+                shape.dimensions = NxVec3(10, 0.1f, 10);
+                shape.shapeFlags |= NX_SF_DISABLE_COLLISION;
+                NxActorDesc desc;
+                desc.shapes.push_back(&shape);
+                desc.globalPose.t = NxVec3(0, 3, 0);
+                EXPECT_NE(scene->createActor(desc), nullptr);
+            }
+        }
+        std::vector<NxVec3> path;
+        for (int k = 0; k < 120; ++k) {
+            step(kStep);
+            for (NxActor* b : boxes)
+                path.push_back(b->getGlobalPosition());
+        }
+        return path;
+    };
+    const std::vector<NxVec3> without = play(false);
+    const std::vector<NxVec3> with = play(true);
+    ASSERT_EQ(with.size(), without.size());
+    for (size_t i = 0; i < with.size(); ++i) {
+        ASSERT_EQ(with[i].x, without[i].x) << i;
+        ASSERT_EQ(with[i].y, without[i].y) << i;
+        ASSERT_EQ(with[i].z, without[i].z) << i;
+    }
+    EXPECT_LT(with.back().y, 2.f) << "fell through the slab";
+
+    NxRaycastHit hit;
+    NxShape* s = scene->raycastClosestShape(NxRay(NxVec3(5, 1, 5), NxVec3(0, 1, 0)), NX_ALL_SHAPES, hit, 129);
+    ASSERT_NE(s, nullptr);
+    NxActor& slab = s->getActor();
+    EXPECT_NEAR(hit.distance, 1.9f, 1e-3f);
+    EXPECT_EQ(scene->raycastClosestShape(NxRay(NxVec3(5, 1, 5), NxVec3(0, 1, 0)), NX_DYNAMIC_SHAPES, hit), nullptr);
+
+    // Colliding again, it holds a box up; not colliding, it lets it through.
+    for (bool collides : {true, false}) {
+        slab.getShapes()[0]->setFlag(NX_SF_DISABLE_COLLISION, !collides);
+        NxActor* b = box(NxVec3(6, 4, 6), NxVec3(0.5f, 0.5f, 0.5f), 1.f, 6);
+        for (int k = 0; k < 60; ++k)
+            step(kStep);
+        EXPECT_EQ(b->getGlobalPosition().y > 3.f, collides) << b->getGlobalPosition().y;
+        EXPECT_NE(scene->raycastClosestShape(NxRay(NxVec3(5, 1, 5), NxVec3(0, 1, 0)), NX_ALL_SHAPES, hit, 129),
+                  nullptr);
+        scene->releaseActor(*b);
+    }
+}
+
 TEST_F(KitScene, GroupTableAndCollisionOffApplyAtOnce)
 {
     scene->setGravity(NxVec3(0, -18.8f, 0));

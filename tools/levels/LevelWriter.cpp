@@ -117,8 +117,10 @@ void physicsAttributes(Node& n, const Physics& b)
     n.boolean("HasTransparency", b.transparent)
         .boolean("IsReflective", b.reflective)
         .boolean("CastShadow", b.castShadow)
-        .boolean("ReceiveShadow", b.receiveShadow)
-        .boolean("EmitParticleOnDeath", b.emitOnDeath);
+        .boolean("ReceiveShadow", b.receiveShadow);
+    if (b.raysOnly)
+        n.boolean("RaysOnly", true);
+    n.boolean("EmitParticleOnDeath", b.emitOnDeath);
     if (b.emitOnDeath)
         n.integer("ParticleObjectID", b.particleId).real("ParticleLifeTime", b.particleLifeTime);
 }

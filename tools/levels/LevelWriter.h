@@ -93,6 +93,7 @@ struct Physics {
     bool activeAtStart = true;
     Vec3 respawnOverride;
     bool transparent = false, reflective = false, castShadow = true, receiveShadow = true;
+    bool raysOnly = false; // a static mesh only rays meet (the camera's)
     bool emitOnDeath = false;
     int particleId = -1;
     float particleLifeTime = 0.f;

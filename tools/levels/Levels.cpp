@@ -31,9 +31,14 @@ Physics floorBody(const std::string& modelName, Bound bound, SoundMaterial mater
 
 Physics ceiling(const std::string& modelName)
 {
-    // Drawn only: it throws no shadow (the shadow light shines from above the
-    // house), and with no body the hand's pull and the camera go on as before.
-    return drawnOnly(modelName);
+    // It throws no shadow (the shadow light shines from above the house). Its
+    // body only stops rays: the camera stays under it, and nothing in the
+    // simulation meets it.
+    Physics p = drawnOnly(modelName);
+    p.bound = Bound::Mesh;
+    p.isStatic = true;
+    p.raysOnly = true;
+    return p;
 }
 
 Physics drawnOnly(const std::string& modelName)

@@ -28,7 +28,7 @@ extern const char* const KnockEvent;
 Physics staticBody(const std::string& modelName, Bound bound, SoundMaterial material);
 // A room's floor: a static body that casts no shadow.
 Physics floorBody(const std::string& modelName, Bound bound, SoundMaterial material);
-// A room's ceiling (a room shell at the origin), casting no shadow.
+// A room's ceiling (a room shell at the origin), casting no shadow; only rays meet it.
 Physics ceiling(const std::string& modelName);
 // Drawn only, with no body: a rug, a track on the floor.
 Physics drawnOnly(const std::string& modelName);

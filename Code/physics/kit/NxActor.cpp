@@ -221,17 +221,41 @@ static void applyMassToBody(NxActorData* d)
 
 // ---------------------------------------------------------------- create / release
 
+bool NxSceneData::wantsRayWorld(const NxActorData* d)
+{
+    if (d->dynamic || d->shapes.empty())
+        return false;
+    for (const NxShape* s : d->shapes)
+        if (s->isTrigger() || !s->getFlag(NX_SF_DISABLE_COLLISION))
+            return false;
+    return true;
+}
+
+btCollisionWorld* NxSceneData::worldOf(const NxActorData* d) const
+{
+    return d->rayOnly ? rayWorld : static_cast<btCollisionWorld*>(world);
+}
+
 void NxSceneData::addActorToWorld(NxActor* a)
 {
     NxActorData* d = a->m_d;
-    if (!d->dynamic)
+    d->rayOnly = wantsRayWorld(d);
+    if (d->rayOnly)
+        rayWorld->addCollisionObject(d->body, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+    else if (!d->dynamic)
         world->addRigidBody(d->body, btBroadphaseProxy::StaticFilter,
                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     else
         world->addRigidBody(d->body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
-void NxSceneData::removeActorFromWorld(NxActor* a) { world->removeRigidBody(a->m_d->body); }
+void NxSceneData::removeActorFromWorld(NxActor* a)
+{
+    if (a->m_d->rayOnly)
+        rayWorld->removeCollisionObject(a->m_d->body);
+    else
+        world->removeRigidBody(a->m_d->body);
+}
 
 static void applyBodyFlags(NxActorData* d)
 {
@@ -448,7 +472,7 @@ void NxActor::setGlobalPose(const NxMat34& pose)
     m_d->hasTarget = false;
     if (m_d->dynamic && !m_d->isKinematic())
         b->activate(true);
-    m_scene->m_d->world->updateSingleAabb(b);
+    m_scene->m_d->worldOf(m_d)->updateSingleAabb(b);
 }
 
 void NxActor::setGlobalPosition(const NxVec3& p)

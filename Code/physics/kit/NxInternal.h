@@ -128,6 +128,7 @@ struct NxActorData {
     NxU32 groupMask = 0;     // collision groups of shapes that collide
     NxU32 softMask = 0;      // the same, for shapes soft bodies may touch
     bool hasTrigger = false;
+    bool rayOnly = false; // kept in the scene's ray world, not the simulated one
     NxU32 serial = 0; // creation order in the scene: report tables are keyed by it, never by address
     // Where the pairs that cannot report last saw the body (and its compound's
     // revision), and whether it has moved off since, as of sub-step seenStep.
@@ -273,6 +274,11 @@ struct NxSceneData {
     NxKitSolver* solver = nullptr;
     btSoftRigidDynamicsWorld* world = nullptr;
     btSoftBodyWorldInfo worldInfo;
+    // Static actors none of whose shapes collide: only rays meet them. Kept
+    // apart, they change nothing of what the simulated world does.
+    btCollisionDispatcher* rayDispatcher = nullptr;
+    btDbvtBroadphase* rayBroadphase = nullptr;
+    btCollisionWorld* rayWorld = nullptr;
 
     std::vector<NxMaterial*> materials;
     NxU32 groupCollide[32];
@@ -336,6 +342,8 @@ struct NxSceneData {
     void removeActorFromWorld(NxActor* a);
     void addActorToWorld(NxActor* a);
     void refreshActorMasks(NxActor* a);
+    static bool wantsRayWorld(const NxActorData* d);
+    btCollisionWorld* worldOf(const NxActorData* d) const;
     void triggerEvent(NxShape* trigger, NxShape* other, NxShapeFlag status);
     // A node enters a trigger with its first shape inside and leaves with its last.
     bool nodeEnters(const NxShape* trigger, const NxShape* other);

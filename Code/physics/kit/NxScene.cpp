@@ -250,6 +250,9 @@ NxSceneData::NxSceneData()
     worldInfo.m_broadphase = broadphase;
     worldInfo.m_dispatcher = dispatcher;
     worldInfo.m_sparsesdf.Initialize();
+    rayDispatcher = new btCollisionDispatcher(config);
+    rayBroadphase = new btDbvtBroadphase();
+    rayWorld = new btCollisionWorld(rayDispatcher, rayBroadphase, config);
     for (NxU32& g : groupCollide)
         g = 0xffffffffu;
     // Bodies fall asleep after 0.4 s of rest.
@@ -264,6 +267,9 @@ NxSceneData::~NxSceneData()
 {
     for (NxMaterial* m : materials)
         delete m;
+    delete rayWorld;
+    delete rayBroadphase;
+    delete rayDispatcher;
     delete world;
     delete solver;
     delete broadphase;
@@ -368,6 +374,12 @@ void NxSceneData::refreshActorMasks(NxActor* a)
             if (!s->getFlag(NX_SF_SOFTBODY_DISABLE_COLLISION))
                 d->softMask |= 1u << s->getGroup();
         }
+    }
+    // A static actor whose shapes all stopped (or started) colliding moves
+    // between the worlds; a body not yet in either is placed by addActorToWorld.
+    if (d->body->getBroadphaseHandle() && d->rayOnly != wantsRayWorld(d)) {
+        removeActorFromWorld(a);
+        addActorToWorld(a);
     }
     int cf = d->body->getCollisionFlags();
     if (d->hasTrigger || (d->actorFlags & NX_AF_DISABLE_RESPONSE))
@@ -858,7 +870,8 @@ struct KitRayCallback : btCollisionWorld::ClosestRayResultCallback {
                     break;
                 }
         }
-        if (!hit || hit->isTrigger() || !((m_groups >> hit->getGroup()) & 1u) || hit->getFlag(NX_SF_DISABLE_COLLISION))
+        // A shape that does not collide still stops rays, as the SDK's do.
+        if (!hit || hit->isTrigger() || !((m_groups >> hit->getGroup()) & 1u))
             return m_closestHitFraction;
         m_shape = hit;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -880,6 +893,8 @@ NxShape* NxScene::raycastClosestShape(const NxRay& ray, NxShapesType types, NxRa
     btVector3 to = toBt(ray.orig + dir * length);
     KitRayCallback cb(from, to, groups, types);
     m_d->world->rayTest(from, to, cb);
+    // The callback keeps the closest fraction: the second world only adds what is nearer.
+    m_d->rayWorld->rayTest(from, to, cb);
     if (!cb.hasHit() || !cb.m_shape)
         return nullptr;
     hit.shape = cb.m_shape;
