@@ -342,6 +342,63 @@ INSTANTIATE_TEST_SUITE_P(Aim, FrontHallDrop,
                          ::testing::Values(core::vector2df(0, 0), core::vector2df(0.4f, 0), core::vector2df(-0.4f, 0),
                                            core::vector2df(0, 0.4f), core::vector2df(0, -0.4f)));
 
+// Newcomers let the bouquet go two or three units above the rim and one to
+// three off the mouth: they cannot see how far away the hand is. It struck the
+// rim and fell to the floor. Let go over the table near the urn, it settles in.
+class FrontHallLetGo : public FrontHall, public ::testing::WithParamInterface<core::vector2df> {};
+
+TEST_P(FrontHallLetGo, NearTheUrnTheBouquetSettlesInIt)
+{
+    const core::vector3df aim = where("Vase") + core::vector3df(GetParam().X, 0, GetParam().Y);
+    PhysicsObject* bouquet = object("Bouquet");
+    ASSERT_TRUE(carryBodyTo(6.f, -8.2f));
+    raiseHand(30);
+    ASSERT_TRUE(grab(bouquet));
+    ASSERT_TRUE(carryBodyTo(-10.3f, 2.f));
+    const float rim = where("Vase").Y + 1.3f;
+    rightButton(true);
+    for (int i = 0; i < 3 * 60 && bouquet->getAbsolutePosition().Y < rim + 2.f; ++i) {
+        moveMouse(0, 10);
+        play();
+    }
+    moveMouse(0, 0);
+    rightButton(false);
+    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(arms, nullptr);
+    for (int i = 0; i < 240; ++i) {
+        core::vector3df d = aim - bouquet->getAbsolutePosition();
+        d.Y = 0.f;
+        if (d.getLength() < 0.3f)
+            break;
+        const float ahead = d.dotProduct(ToVector3df(arms->m_forward)), side = d.dotProduct(ToVector3df(arms->m_side));
+        moveMouse(side > 0.2f ? -3 : side < -0.2f ? 3 : 0, ahead > 0.2f ? 3 : ahead < -0.2f ? -3 : 0);
+        play();
+    }
+    moveMouse(0, 0);
+    play();
+    ASSERT_TRUE(bouquet->m_isGrabbed);
+    core::vector3df off = bouquet->getAbsolutePosition() - where("Vase");
+    const float high = off.Y;
+    off.Y = 0.f;
+    ASSERT_GT(off.getLength(), 0.8f) << "let go off the mouth";
+    ASSERT_GT(high, 1.3f + 1.f) << "let go well above the rim";
+
+    leftButton(true);
+    play();
+    leftButton(false);
+    play(8 * 60);
+    EXPECT_FALSE(bouquet->m_isGrabbed);
+    core::vector3df in = bouquet->getAbsolutePosition() - where("Vase");
+    EXPECT_LT(in.Y, 1.3f) << "below the rim";
+    in.Y = 0.f;
+    EXPECT_LT(in.getLength(), 0.9f) << "in the urn";
+    EXPECT_TRUE(challengeTicked("Flowers in the vase"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Off, FrontHallLetGo,
+                         ::testing::Values(core::vector2df(1.2f, -1.5f), core::vector2df(2.f, -2.f),
+                                           core::vector2df(1.5f, 1.5f), core::vector2df(0.5f, 2.2f)));
+
 // The arm in the hall's tight corners. Rows: where the body stands (x, z),
 // which way it looks along the floor, the hand's height, the mouse (x right,
 // y up the screen), the left button held or not, for how many steps. By hand,

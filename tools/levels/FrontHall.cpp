@@ -19,7 +19,7 @@ enum {
     Hidden = 110, Arrive, WatchDoor, HeadlightsCross, KeysTurn, QuietToTheEnd, ComeHome, HiddenCheckpoint,
     Warn = 120, MusicHurry, Caught, SeeYou, CaughtCard, GameOver,
     WindowWatch = 130, Warning, MusicHall, LeftHeld, LeftOnFloor, RightHeld, RightOnFloor,
-    LeftSlipperNext = 140, RightSlipperNext, LeftSlipperFound, RightSlipperFound
+    LeftSlipperNext = 140, RightSlipperNext, LeftSlipperFound, RightSlipperFound, BouquetHeld, BouquetSettles
 };
 
 }
@@ -268,6 +268,14 @@ Scene frontHall()
         s.add(trigger(at(name + " found", slipper.found, here), once(watching(Condition::ObjectGrabbed, id(slipper.object))),
                       setNormal(name)));
     }
+    // Let go over the hall table near the urn, the bouquet settles in it,
+    // standing: newcomers let it go two to three units off the mouth (they
+    // cannot see how far away the hand is), and it fell off the rim. The
+    // kitchen's bowl takes its ingredients the same way.
+    s.add(trigger(at("Bouquet held", BouquetHeld, here), watching(Condition::ObjectGrabbed, id(Bouquet)), Event()));
+    addSettling(s, "Bouquet settles in the vase", BouquetSettles, Bouquet, "Bouquet", "!" + id(BouquetHeld),
+                {vaseAt.x, tableTop + 2.5f, vaseAt.z}, {5, 5, 5}, "Bouquet in the vase",
+                {vaseAt.x, tableTop + 0.15f, vaseAt.z});
     return s;
 }
 
