@@ -23,6 +23,28 @@ protected:
         ASSERT_NE(body(), nullptr);
         play(4 + 10);
     }
+    // The bouquet taken from the bench and carried to the hall table's east
+    // side, then lifted until it is `above` the vase's foot; the highest it got.
+    float bouquetLiftedAtTheTable(float above)
+    {
+        PhysicsObject* bouquet = object("Bouquet");
+        float highest = 0.f;
+        if (!carryBodyTo(6.f, -8.2f))
+            return highest;
+        raiseHand(30);
+        if (!grab(bouquet) || !carryBodyTo(-10.3f, 2.f))
+            return highest;
+        rightButton(true);
+        for (int i = 0; i < 3 * 60 && bouquet->getAbsolutePosition().Y < where("Vase").Y + above; ++i) {
+            moveMouse(0, 10);
+            play();
+            highest = std::max(highest, bouquet->getAbsolutePosition().Y);
+        }
+        moveMouse(0, 0);
+        rightButton(false);
+        play();
+        return highest;
+    }
     void lastTouches()
     {
         place(object("Bouquet"), where("Vase") + core::vector3df(0, 1.2f, 0), 60);
@@ -246,22 +268,9 @@ TEST_P(FrontHallDrop, TheBouquetLiftedOverTheVaseAndLetGoStaysInIt)
 {
     const core::vector3df aim = where("Vase") + core::vector3df(GetParam().X, 0, GetParam().Y);
     PhysicsObject* bouquet = object("Bouquet");
-    ASSERT_TRUE(carryBodyTo(6.f, -8.2f));
-    raiseHand(30);
-    ASSERT_TRUE(grab(bouquet));
     // Up to the hall table, then the hand lifted until the flowers clear the rim.
-    ASSERT_TRUE(carryBodyTo(-10.3f, 2.f));
     const float rim = where("Vase").Y + 0.65f;
-    float highest = 0.f;
-    rightButton(true);
-    for (int i = 0; i < 3 * 60 && bouquet->getAbsolutePosition().Y < rim + 2.f; ++i) {
-        moveMouse(0, 10);
-        play();
-        highest = std::max(highest, bouquet->getAbsolutePosition().Y);
-    }
-    moveMouse(0, 0);
-    rightButton(false);
-    play();
+    const float highest = bouquetLiftedAtTheTable(0.65f + 2.f);
     ASSERT_TRUE(bouquet->m_isGrabbed);
     ASSERT_GT(highest, rim + 1.f) << "the flowers stay below the vase";
     auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
@@ -351,18 +360,8 @@ TEST_P(FrontHallLetGo, NearTheUrnTheBouquetSettlesInIt)
 {
     const core::vector3df aim = where("Vase") + core::vector3df(GetParam().X, 0, GetParam().Y);
     PhysicsObject* bouquet = object("Bouquet");
-    ASSERT_TRUE(carryBodyTo(6.f, -8.2f));
-    raiseHand(30);
-    ASSERT_TRUE(grab(bouquet));
-    ASSERT_TRUE(carryBodyTo(-10.3f, 2.f));
-    const float rim = where("Vase").Y + 1.3f;
-    rightButton(true);
-    for (int i = 0; i < 3 * 60 && bouquet->getAbsolutePosition().Y < rim + 2.f; ++i) {
-        moveMouse(0, 10);
-        play();
-    }
-    moveMouse(0, 0);
-    rightButton(false);
+    bouquetLiftedAtTheTable(1.3f + 2.f);
+    ASSERT_TRUE(bouquet->m_isGrabbed);
     auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
     ASSERT_NE(arms, nullptr);
     for (int i = 0; i < 240; ++i) {
