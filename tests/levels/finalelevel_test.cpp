@@ -351,6 +351,22 @@ INSTANTIATE_TEST_SUITE_P(Aim, FrontHallDrop,
                          ::testing::Values(core::vector2df(0, 0), core::vector2df(0.4f, 0), core::vector2df(-0.4f, 0),
                                            core::vector2df(0, 0.4f), core::vector2df(0, -0.4f)));
 
+// The way to the cupboard runs past the lane window. A newcomer stood at the
+// cupboard's doorway working its door for a minute and more, and the window's
+// watchers filled the meter far past the 25 that "Not a sound" allows. The
+// window sees the one who stands in front of it, not the one at the doorway.
+TEST_F(FrontHall, AtTheCupboardDoorwayTheWindowDoesNotSeeYou)
+{
+    ASSERT_TRUE(carryBodyTo(6.f, 8.45f));
+    ASSERT_TRUE(carryBodyTo(9.2f, 8.45f, 0.05f));
+    const float before = suspicion();
+    play(60 * 60);
+    EXPECT_LT(suspicion() - before, 5.f) << "by the doorway for a minute";
+    ASSERT_TRUE(carryBodyTo(7.5f, 10.8f, 0.05f));
+    play(10 * 60);
+    EXPECT_GT(suspicion() - before, 5.f) << "in front of the window";
+}
+
 // Newcomers let the bouquet go two or three units above the rim and one to
 // three off the mouth: they cannot see how far away the hand is. It struck the
 // rim and fell to the floor. Let go over the table near the urn, it settles in.

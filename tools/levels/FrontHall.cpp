@@ -243,7 +243,9 @@ Scene frontHall()
     addBackFromTheFloor(s, "Right slipper", RightSlipper, RightHeld, RightOnFloor, {0, 0.3f, -2.25f}, {28, 0.6f, 19.5f});
 
     // The lane window, a warning, the music.
-    s.add(trigger(zone("Neighbours see the window", WindowWatch, {7.5f, 3, 10.2f}, {6, 6, 3.6f}),
+    // Two deep from the glass: deeper, it took in the way to the cupboard's
+    // doorway, and a newcomer working the cupboard door was seen for a minute.
+    s.add(trigger(zone("Neighbours see the window", WindowWatch, {7.5f, 3, 10.95f}, {6, 6, 2.1f}),
                   when(Condition::PlayerCollide), addSuspicion(2.f, 2.f)));
     Trigger warning = when(Condition::Immediately);
     warning.startOnSuspicion = true;
