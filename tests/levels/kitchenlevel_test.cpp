@@ -19,6 +19,8 @@ using namespace routes::kitchen;
 // The challenge triggers and the ones the test watches.
 enum { KettleOnHeat = 101, KettleOff = 103, CreamByBowl = 105, SugarByBowl, BananasInBowl, DessertReady = 110,
        Quietly, ExitDoor = 113, WelcomeCard = 120, CreamGold = 126, BananasOnFloor = 141 };
+// Each of the checkpoints' numbers.
+enum { BananasCheckpoint = 0, PantryCheckpoint, KettleCheckpoint, CreamCheckpoint, SugarCheckpoint };
 
 class KitchenPlay : public leveltest::LevelPlayTest {
 protected:
@@ -342,6 +344,8 @@ TEST_F(KitchenPlay, ContinuedAfterTheKettleWasLiftedItStaysOffTheHeat)
     ASSERT_NE(kettle, nullptr);
     EXPECT_TRUE(challengeDone(KettleOff));
     EXPECT_FALSE(trigger(KettleOnHeat)->m_condMet);
+    // And the room's card does not say it is whistling: by hand it did.
+    EXPECT_FALSE(trigger(WelcomeCard)->m_popupShown);
     EXPECT_GT(kettle->getAbsolutePosition().Y, 3.6f) << "on the counter, not the floor";
     EXPECT_LT(kettle->getAbsolutePosition().getDistanceFrom(BesideTheStove), 2.5f);
     const float before = suspicion();
@@ -353,6 +357,54 @@ TEST_F(KitchenPlay, ContinuedAfterTheKettleWasLiftedItStaysOffTheHeat)
     step(120);
     EXPECT_TRUE(trigger(KettleOnHeat)->m_condMet);
     EXPECT_FALSE(challengeDone(KettleOff));
+    EXPECT_TRUE(trigger(WelcomeCard)->m_popupShown);
+}
+
+// Caught with the cream or the sugar by the big bowl, Continue loads the room
+// from its start: by hand both were back on the pantry shelves, their ticks
+// gone. What was brought stays by the bowl, ticked, and does not shine as the
+// next thing to fetch; what was not is still on its shelf.
+TEST_F(KitchenPlay, ContinuedAfterAnIngredientWasByTheBowlItIsStillThere)
+{
+    const struct {
+        const char* thing;
+        vector3df place;
+        float shelfZ;
+        int challenge, checkpoint;
+        const char* other;
+        int otherChallenge;
+    } cases[] = {{"Cream", CreamPlace, 3, CreamByBowl, CreamCheckpoint, "Sugar", SugarByBowl},
+                 {"Sugar", SugarPlace, 8, SugarByBowl, SugarCheckpoint, "Cream", CreamByBowl}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thing);
+        game.m_levelManager->restartLevel(true);
+        step(120);
+        bananasInTheBowl(*this);
+        enterPantry(*this);
+        ASSERT_TRUE(carry(object(c.thing), outOfThePantry(c.shelfZ, c.place), c.place));
+        ASSERT_TRUE(challengeDone(c.challenge));
+        EXPECT_TRUE(game.m_levelManager->hasCheckPoint(c.checkpoint));
+        enterPantry(*this); // the last checkpoint is the pantry's, as by hand
+
+        game.m_levelManager->restartLevel(false);
+        step(120);
+        PhysicsObject* kept = object(c.thing);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(challengeDone(c.challenge));
+        EXPECT_LT(kept->getAbsolutePosition().getDistanceFrom(BigBowl), 3.f);
+        EXPECT_GT(kept->getAbsolutePosition().Y, 3.6f) << "on the counter";
+        EXPECT_FALSE(kept->m_isGold);
+        EXPECT_TRUE(challengeDone(BananasInBowl));
+        EXPECT_FALSE(challengeDone(c.otherChallenge));
+        EXPECT_GT(object(c.other)->getAbsolutePosition().X, 20.f) << "still in the pantry";
+        EXPECT_FALSE(banana());
+    }
+    // Started over from the room's start, nothing is kept.
+    game.m_levelManager->restartLevel(true);
+    step(120);
+    EXPECT_FALSE(challengeDone(CreamByBowl));
+    EXPECT_FALSE(challengeDone(SugarByBowl));
+    EXPECT_GT(object("Cream")->getAbsolutePosition().X, 20.f);
 }
 
 // Caught after the bananas' checkpoint, Continue loads the room from its start

@@ -55,6 +55,13 @@ enum Triggers {
     BananasSettle,
     CreamSettles,
     SugarSettles,
+    CreamCheckpoint,
+    CreamKept,
+    CreamWasIn,
+    SugarCheckpoint,
+    SugarKept,
+    SugarWasIn = 157,
+    KettleWasOff,
 };
 enum Emitters { Steam = 201, PantryDust };
 
@@ -240,6 +247,8 @@ Scene kitchen()
     welcome.condition = Condition::Immediately;
     welcome.delay = 1.f;
     welcome.onceMetAlwaysMet = true;
+    // Continued after the kettle was lifted off, it is off and silent.
+    welcome.startExpression = "!" + id(KettleWasOff);
     s.add(trigger(at("Welcome card", WelcomeCard, info.spawn), welcome,
                   popup("The banana cream dessert: bananas, cream and sugar, all by the big bowl on the counter. "
                         "The kettle is whistling: lift it off the stove soon.",
@@ -283,13 +292,13 @@ Scene kitchen()
     bananasGrabbed.physicsObjectIds = ids({Bananas});
     s.add(trigger(at("Bananas found", BananasNormal, {-4, 4, -2}), bananasGrabbed, setNormal("Bananas")));
     Trigger creamNext = after;
-    creamNext.startExpression = std::to_string(BananasInBowl);
+    creamNext.startExpression = id(BananasInBowl) + " && !" + id(CreamWasIn);
     s.add(trigger(at("Cream next", CreamGold, {24, 4, 3}), creamNext, setGold("Cream")));
     Trigger creamGrabbed = grabbed;
     creamGrabbed.physicsObjectIds = ids({Cream});
     s.add(trigger(at("Cream found", CreamNormal, {24, 4, 3}), creamGrabbed, setNormal("Cream")));
     Trigger sugarNext = after;
-    sugarNext.startExpression = std::to_string(CreamByBowl);
+    sugarNext.startExpression = id(CreamByBowl) + " && !" + id(SugarWasIn);
     s.add(trigger(at("Sugar next", SugarGold, {24, 4, 8}), sugarNext, setGold("Sugar")));
     Trigger sugarGrabbed = grabbed;
     sugarGrabbed.physicsObjectIds = ids({Sugar});
@@ -376,6 +385,32 @@ Scene kitchen()
                         looseBody("FlourSack", Bound::Convex, SoundMaterial::Soft, 5.f, 0.f)));
     // Last, so the bodies before it are made in the order they always were.
     s.add(physicsObject(at("Ceiling", -1, {}), ceiling("KitchenCeiling")));
+
+    // The cream and the sugar by the big bowl stay there, as the bananas and the
+    // kettle do: by hand, caught with both by the bowl, Continue had them back
+    // on the pantry shelves, their ticks gone. Kept, they do not shine as the
+    // next thing to fetch.
+    const struct {
+        int done, checkpointTrigger, kept, wasIn, number;
+        const char* thing;
+        const char* place;
+    } byTheBowlKept[] = {{CreamByBowl, CreamCheckpoint, CreamKept, CreamWasIn, 3, "Cream", "Cream beside the bowl"},
+                         {SugarByBowl, SugarCheckpoint, SugarKept, SugarWasIn, 4, "Sugar", "Sugar beside the bowl"}};
+    auto reachedBefore = [](int number) {
+        Trigger t = once(when(Condition::CheckPointReached));
+        t.checkPoint = number;
+        return t;
+    };
+    for (const auto& k : byTheBowlKept) {
+        Trigger reached = after;
+        reached.startExpression = id(k.done);
+        s.add(trigger(at(std::string(k.thing) + " checkpoint", k.checkpointTrigger, byTheBowl), reached,
+                      checkpoint(k.number, {2, 1, 5})));
+        keepAtCheckpoint(s, k.kept, k.number, id(k.done), k.thing, k.place, byTheBowl);
+        s.add(trigger(at(std::string(k.thing) + " was by the bowl", k.wasIn, byTheBowl),
+                      reachedBefore(k.number), Event()));
+    }
+    s.add(trigger(at("Kettle was off", KettleWasOff, kettleAt), reachedBefore(2), Event()));
     return s;
 }
 
