@@ -24,15 +24,16 @@ protected:
         play(4 + 10);
     }
     // The bouquet taken from the bench and carried to the hall table's east
-    // side, then lifted until it is `above` the vase's foot; the highest it got.
-    float bouquetLiftedAtTheTable(float above)
+    // side (at `z` along it), then lifted until it is `above` the vase's foot;
+    // the highest it got.
+    float bouquetLiftedAtTheTable(float above, float z = 2.f)
     {
         PhysicsObject* bouquet = object("Bouquet");
         float highest = 0.f;
         if (!carryBodyTo(6.f, -8.2f))
             return highest;
         raiseHand(30);
-        if (!grab(bouquet) || !carryBodyTo(-10.3f, 2.f))
+        if (!grab(bouquet) || !carryBodyTo(-10.3f, z))
             return highest;
         rightButton(true);
         for (int i = 0; i < 3 * 60 && bouquet->getAbsolutePosition().Y < where("Vase").Y + above; ++i) {
@@ -369,14 +370,22 @@ TEST_F(FrontHall, AtTheCupboardDoorwayTheWindowDoesNotSeeYou)
 
 // Newcomers let the bouquet go two or three units above the rim and one to
 // three off the mouth: they cannot see how far away the hand is. It struck the
-// rim and fell to the floor. Let go over the table near the urn, it settles in.
-class FrontHallLetGo : public FrontHall, public ::testing::WithParamInterface<core::vector2df> {};
+// rim and fell to the floor. Let go over the table or a step off it, it
+// settles in.
+// Rows: where the bouquet is let go from the urn's middle (x, z), where the
+// body stands along the table.
+struct LetGoSpot {
+    float x, z, bodyZ;
+};
+void PrintTo(const LetGoSpot& c, std::ostream* os) { *os << c.x << ", " << c.z; }
+class FrontHallLetGo : public FrontHall, public ::testing::WithParamInterface<LetGoSpot> {};
 
 TEST_P(FrontHallLetGo, NearTheUrnTheBouquetSettlesInIt)
 {
-    const core::vector3df aim = where("Vase") + core::vector3df(GetParam().X, 0, GetParam().Y);
+    const LetGoSpot c = GetParam();
+    const core::vector3df aim = where("Vase") + core::vector3df(c.x, 0, c.z);
     PhysicsObject* bouquet = object("Bouquet");
-    bouquetLiftedAtTheTable(1.3f + 2.f);
+    bouquetLiftedAtTheTable(1.3f + 2.f, c.bodyZ);
     ASSERT_TRUE(bouquet->m_isGrabbed);
     auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
     ASSERT_NE(arms, nullptr);
@@ -411,8 +420,11 @@ TEST_P(FrontHallLetGo, NearTheUrnTheBouquetSettlesInIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Off, FrontHallLetGo,
-                         ::testing::Values(core::vector2df(1.2f, -1.5f), core::vector2df(2.f, -2.f),
-                                           core::vector2df(1.5f, 1.5f), core::vector2df(0.5f, 2.2f)));
+                         ::testing::Values(LetGoSpot{1.2f, -1.5f, 2.f}, LetGoSpot{2.f, -2.f, 2.f},
+                                           LetGoSpot{1.5f, 1.5f, 2.f}, LetGoSpot{0.5f, 2.2f, 2.f},
+                                           // Past the table's south end and off its side: seen
+                                           // from that end, over the top beside the urn.
+                                           LetGoSpot{2.f, -4.9f, -2.f}, LetGoSpot{2.7f, -3.6f, -1.f}));
 
 // The arm in the hall's tight corners. Rows: where the body stands (x, z),
 // which way it looks along the floor, the hand's height, the mouse (x right,

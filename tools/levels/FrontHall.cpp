@@ -273,10 +273,13 @@ Scene frontHall()
     // Let go over the hall table near the urn, the bouquet settles in it,
     // standing: newcomers let it go two to three units off the mouth (they
     // cannot see how far away the hand is), and it fell off the rim. The
-    // kitchen's bowl takes its ingredients the same way.
+    // kitchen's bowl takes its ingredients the same way. Over the whole table
+    // and a step round it: seen from the table's end, a bouquet two units past
+    // the end and off its side looked over the top beside the urn, and fell to
+    // the floor.
     s.add(trigger(at("Bouquet held", BouquetHeld, here), watching(Condition::ObjectGrabbed, id(Bouquet)), Event()));
     addSettling(s, "Bouquet settles in the vase", BouquetSettles, Bouquet, "Bouquet", "!" + id(BouquetHeld),
-                {vaseAt.x, tableTop + 2.5f, vaseAt.z}, {5, 5, 5}, "Bouquet in the vase",
+                {vaseAt.x + 0.25f, tableTop + 2.5f, vaseAt.z}, {5.5f, 5, 10}, "Bouquet in the vase",
                 {vaseAt.x, tableTop + 0.15f, vaseAt.z});
     return s;
 }
