@@ -182,6 +182,55 @@ INSTANTIATE_TEST_SUITE_P(Rack, FrontHallSlipper,
                              return name.substr(0, name.find(' '));
                          });
 
+// Carried to the door and let go a step short of the doormat, or off its
+// side, a slipper settles on the mat: by hand one let go half a unit short of
+// it, seen from behind as over it, fell to the floor and went back to the rack.
+class FrontHallSlipperLetGo : public FrontHall, public ::testing::WithParamInterface<core::vector2df> {};
+
+TEST_P(FrontHallSlipperLetGo, NearTheDoormatASlipperSettlesOnIt)
+{
+    const core::vector2df aim = GetParam();
+    PhysicsObject* slipper = object("Left slipper");
+    place(object("Bouquet"), where("Vase") + core::vector3df(0, 1.2f, 0), 60);
+    ASSERT_TRUE(carryBodyTo(6.f, -2.6f));
+    play(20);
+    ASSERT_TRUE(grab(slipper));
+    ASSERT_TRUE(carryBodyTo(aim.X, aim.Y - 2.5f, 0.05f));
+    camera->m_forward = core::vector3df(0, 0, 1);
+    camera->m_manualTurn = true;
+    play(30);
+    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(arms, nullptr);
+    for (int i = 0; i < 240; ++i) {
+        core::vector3df d = core::vector3df(aim.X, 0, aim.Y) - slipper->getAbsolutePosition();
+        d.Y = 0.f;
+        if (d.getLength() < 0.3f)
+            break;
+        const float ahead = d.dotProduct(ToVector3df(arms->m_forward)), side = d.dotProduct(ToVector3df(arms->m_side));
+        moveMouse(side > 0.2f ? -3 : side < -0.2f ? 3 : 0, ahead > 0.2f ? 3 : ahead < -0.2f ? -3 : 0);
+        play();
+    }
+    moveMouse(0, 0);
+    play();
+    ASSERT_TRUE(slipper->m_isGrabbed);
+    const core::vector3df at = slipper->getAbsolutePosition();
+    ASSERT_LT(at.Z, where("Doormat").Z - 1.5f) << "let go short of the mat";
+
+    leftButton(true);
+    play();
+    leftButton(false);
+    play(4 * 60);
+    EXPECT_FALSE(slipper->m_isGrabbed);
+    const core::vector3df on = slipper->getAbsolutePosition() - where("Doormat");
+    EXPECT_LT(std::fabs(on.X), 2.5f) << "on the mat";
+    EXPECT_LT(std::fabs(on.Z), 1.5f) << "on the mat";
+    EXPECT_LT(on.Y, 1.f) << "not back on the rack";
+}
+
+INSTANTIATE_TEST_SUITE_P(Door, FrontHallSlipperLetGo,
+                         ::testing::Values(core::vector2df(-0.5f, 7.4f), core::vector2df(1.f, 6.9f),
+                                           core::vector2df(2.8f, 7.6f)));
+
 // A slipper that falls off the rack lies below the arm's reach: by hand, the
 // one left there was knocked to the floor while its pair was taken, and the
 // hall could no longer be made ready. Off the floor short of the door it goes
@@ -497,6 +546,53 @@ TEST_P(FrontHallArm, StaysWholeAndAboveTheFloor)
     if (c.hold)
         EXPECT_LT(fastest, 13.f) << "the pull flung the hand";
 }
+
+// The hand brought to the porch light's brass plate by the mouse, from where a
+// player stands for it. The grabbing end of the arm is not felt by triggers,
+// and by hand the hand rested on the plate for minutes from the doormat
+// without the light coming on. Rows: where the body stands (x, z), which way
+// it looks along the floor.
+struct SwitchCase {
+    const char* name;
+    float x, z;
+    float faceX, faceZ;
+};
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class FrontHallSwitch : public FrontHall, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(FrontHallSwitch, TheHandOnThePlateTurnsOnThePorchLight)
+{
+    const SwitchCase& c = GetParam();
+    ASSERT_TRUE(carryBodyTo(c.x, c.z, 0.05f));
+    // Stored with x mirrored, as the feet camera keeps it.
+    camera->m_forward = core::vector3df(-c.faceX, 0, c.faceZ).normalize();
+    camera->m_manualTurn = true;
+    play(30);
+    ASSERT_FALSE(challengeTicked("Porch light on")) << "not before the hand is there";
+    raiseHand(40, 10, 2.8f);
+    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+    ASSERT_NE(arms, nullptr);
+    const NxVec3 plate(2.95f, 2.8f, 11.6f);
+    float nearest = 1e9f;
+    for (int i = 0; i < 6 * 60 && !challengeTicked("Porch light on"); ++i) {
+        NxVec3 d = plate - arms->getRightArmTipPosition();
+        nearest = std::min(nearest, d.magnitude());
+        d.y = 0.f;
+        const float ahead = d.dot(arms->m_forward), side = d.dot(arms->m_side);
+        moveMouse(side > 0.1f ? -2 : side < -0.1f ? 2 : 0, ahead > 0.1f ? 2 : ahead < -0.1f ? -2 : 0);
+        play();
+    }
+    moveMouse(0, 0);
+    EXPECT_TRUE(challengeTicked("Porch light on")) << "the hand came within " << nearest << " of the plate";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hall, FrontHallSwitch,
+                         ::testing::Values(SwitchCase{"FromTheMat", 0.f, 9.8f, 1, 0},
+                                           SwitchCase{"FromTheMatsNorthEdge", 0.5f, 10.2f, 1, 0.3f},
+                                           SwitchCase{"FromBeforeTheDoor", -0.5f, 9.5f, 1, 0.5f},
+                                           SwitchCase{"FromBeforeThePlate", 1.f, 9.f, 0.5f, 1}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Hall, FrontHallArm,
                          ::testing::Values(CornerCase{"RackStill", 7.47f, -0.6f, 0, 1, 0.f, 0, 0, true, 120},

@@ -19,7 +19,8 @@ enum {
     Hidden = 110, Arrive, WatchDoor, HeadlightsCross, KeysTurn, QuietToTheEnd, ComeHome, HiddenCheckpoint,
     Warn = 120, MusicHurry, Caught, SeeYou, CaughtCard, GameOver,
     WindowWatch = 130, Warning, MusicHall, LeftHeld, LeftOnFloor, RightHeld, RightOnFloor,
-    LeftSlipperNext = 140, RightSlipperNext, LeftSlipperFound, RightSlipperFound, BouquetHeld, BouquetSettles
+    LeftSlipperNext = 140, RightSlipperNext, LeftSlipperFound, RightSlipperFound, BouquetHeld, BouquetSettles,
+    LeftSettles, RightSettles
 };
 
 }
@@ -177,7 +178,10 @@ Scene frontHall()
     reach.onBody = false;
     reach.onArm = true;
     reach.onFoot = false;
-    s.add(trigger(zone("Porch light on", Switch, {3.6f, 2.8f, 11.f}, {2.2f, 3.2f, 2.f}), reach,
+    // Triggers do not feel the arm's grabbing end, only the arm nearer the
+    // shoulder, so the zone reaches a unit west of the plate: by hand, a hand
+    // resting on the plate from the doormat turned nothing on.
+    s.add(trigger(zone("Porch light on", Switch, {3.1f, 2.8f, 11.f}, {3.2f, 3.2f, 2.f}), reach,
                   challenge("Porch light on")));
     const std::string ready = id(Flowers) + " && " + id(Slippers) + " && " + id(Switch);
     s.add(trigger(at("Music: the hall ready", MusicReady, here), once(after(ready)), musicArea(2.f)));
@@ -281,6 +285,14 @@ Scene frontHall()
     addSettling(s, "Bouquet settles in the vase", BouquetSettles, Bouquet, "Bouquet", "!" + id(BouquetHeld),
                 {vaseAt.x + 0.25f, tableTop + 2.5f, vaseAt.z}, {5.5f, 5, 10}, "Bouquet in the vase",
                 {vaseAt.x, tableTop + 0.15f, vaseAt.z});
+    // Let go a step short of the doormat or off its side, a slipper settles on
+    // it: by hand one let go half a unit short, seen from behind as over the
+    // mat, fell to the floor and went back to the rack.
+    const Vec3 nearTheMat{doormat.x, 2.5f, 9}, nearTheMatSize{8, 5, 6};
+    addSettling(s, "Left slipper settles on the mat", LeftSettles, LeftSlipper, "Left slipper", "!" + id(LeftHeld),
+                nearTheMat, nearTheMatSize, "Left slipper on the mat", doormat + Vec3(-0.8f, 0.4f, 0));
+    addSettling(s, "Right slipper settles on the mat", RightSettles, RightSlipper, "Right slipper", "!" + id(RightHeld),
+                nearTheMat, nearTheMatSize, "Right slipper on the mat", doormat + Vec3(0.8f, 0.4f, 0));
     return s;
 }
 
