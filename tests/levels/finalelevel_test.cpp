@@ -46,6 +46,17 @@ protected:
         play();
         return highest;
     }
+    // The body carried to (x, z) with the view along the floor toward (faceX, faceZ).
+    bool standFacing(float x, float z, float faceX, float faceZ, int settle)
+    {
+        if (!carryBodyTo(x, z, 0.05f))
+            return false;
+        // Stored with x mirrored, as the feet camera keeps it.
+        camera->m_forward = core::vector3df(-faceX, 0, faceZ).normalize();
+        camera->m_manualTurn = true;
+        play(settle);
+        return true;
+    }
     void lastTouches()
     {
         place(object("Bouquet"), where("Vase") + core::vector3df(0, 1.2f, 0), 60);
@@ -195,10 +206,7 @@ TEST_P(FrontHallSlipperLetGo, NearTheDoormatASlipperSettlesOnIt)
     ASSERT_TRUE(carryBodyTo(6.f, -2.6f));
     play(20);
     ASSERT_TRUE(grab(slipper));
-    ASSERT_TRUE(carryBodyTo(aim.X, aim.Y - 2.5f, 0.05f));
-    camera->m_forward = core::vector3df(0, 0, 1);
-    camera->m_manualTurn = true;
-    play(30);
+    ASSERT_TRUE(standFacing(aim.X, aim.Y - 2.5f, 0, 1, 30));
     auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
     ASSERT_NE(arms, nullptr);
     for (int i = 0; i < 240; ++i) {
@@ -498,11 +506,7 @@ class FrontHallArm : public FrontHall, public ::testing::WithParamInterface<Corn
 TEST_P(FrontHallArm, StaysWholeAndAboveTheFloor)
 {
     const CornerCase& c = GetParam();
-    ASSERT_TRUE(carryBodyTo(c.x, c.z, 0.05f));
-    // Stored with x mirrored, as the feet camera keeps it.
-    camera->m_forward = core::vector3df(-c.faceX, 0, c.faceZ).normalize();
-    camera->m_manualTurn = true;
-    play(20);
+    ASSERT_TRUE(standFacing(c.x, c.z, c.faceX, c.faceZ, 20));
     armsMode();
     auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
     ASSERT_NE(arms, nullptr);
@@ -564,11 +568,7 @@ class FrontHallSwitch : public FrontHall, public ::testing::WithParamInterface<S
 TEST_P(FrontHallSwitch, TheHandOnThePlateTurnsOnThePorchLight)
 {
     const SwitchCase& c = GetParam();
-    ASSERT_TRUE(carryBodyTo(c.x, c.z, 0.05f));
-    // Stored with x mirrored, as the feet camera keeps it.
-    camera->m_forward = core::vector3df(-c.faceX, 0, c.faceZ).normalize();
-    camera->m_manualTurn = true;
-    play(30);
+    ASSERT_TRUE(standFacing(c.x, c.z, c.faceX, c.faceZ, 30));
     ASSERT_FALSE(challengeTicked("Porch light on")) << "not before the hand is there";
     raiseHand(40, 10, 2.8f);
     auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
