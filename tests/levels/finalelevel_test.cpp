@@ -415,11 +415,20 @@ INSTANTIATE_TEST_SUITE_P(Aim, FrontHallDrop,
 // window sees the one who stands in front of it, not the one at the doorway.
 TEST_F(FrontHall, AtTheCupboardDoorwayTheWindowDoesNotSeeYou)
 {
-    ASSERT_TRUE(carryBodyTo(6.f, 8.45f));
-    ASSERT_TRUE(carryBodyTo(9.2f, 8.45f, 0.05f));
+    // Before the doorway, and a little north of it as a body coming from the
+    // window stands: by hand that filled the meter in a minute.
+    const core::vector2df doorway[] = {{9.2f, 8.45f}, {10.4f, 9.2f}, {11.f, 9.f}};
+    for (const core::vector2df& at : doorway) {
+        SCOPED_TRACE(testing::Message() << at.X << ", " << at.Y);
+        lm->restartLevel(true);
+        play(80);
+        ASSERT_TRUE(carryBodyTo(6.f, 8.45f));
+        ASSERT_TRUE(carryBodyTo(at.X, at.Y, 0.05f));
+        const float before = suspicion();
+        play(60 * 60);
+        EXPECT_LT(suspicion() - before, 5.f) << "by the doorway for a minute";
+    }
     const float before = suspicion();
-    play(60 * 60);
-    EXPECT_LT(suspicion() - before, 5.f) << "by the doorway for a minute";
     ASSERT_TRUE(carryBodyTo(7.5f, 10.8f, 0.05f));
     play(10 * 60);
     EXPECT_GT(suspicion() - before, 5.f) << "in front of the window";

@@ -247,10 +247,15 @@ Scene frontHall()
     addBackFromTheFloor(s, "Right slipper", RightSlipper, RightHeld, RightOnFloor, {0, 0.3f, -2.25f}, {28, 0.6f, 19.5f});
 
     // The lane window, a warning, the music.
-    // Two deep from the glass: deeper, it took in the way to the cupboard's
-    // doorway, and a newcomer working the cupboard door was seen for a minute.
-    s.add(trigger(zone("Neighbours see the window", WindowWatch, {7.5f, 3, 10.95f}, {6, 6, 2.1f}),
-                  when(Condition::PlayerCollide), addSuspicion(2.f, 2.f)));
+    // As wide as the glass and two deep from it, and what they see is the body,
+    // not a swinging arm or a foot: deeper, wider, or seeing the arms, it took
+    // in the way to the cupboard's doorway, and newcomers working the cupboard
+    // door were seen for a minute.
+    Trigger seen = when(Condition::PlayerCollide);
+    seen.onArm = false;
+    seen.onFoot = false;
+    s.add(trigger(zone("Neighbours see the window", WindowWatch, {7.25f, 3, 11.f}, {5.5f, 6, 2.f}), seen,
+                  addSuspicion(2.f, 2.f)));
     Trigger warning = when(Condition::Immediately);
     warning.startOnSuspicion = true;
     warning.suspicionAmount = 60.f;
