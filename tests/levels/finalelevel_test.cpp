@@ -57,6 +57,26 @@ protected:
         play(settle);
         return true;
     }
+    // The mouse moves the held thing along the floor until it is over `aim`
+    // (its height left as it is), for at most four seconds.
+    bool steerHeldOver(PhysicsObject* held, const core::vector3df& aim)
+    {
+        auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
+        if (!arms)
+            return false;
+        for (int i = 0; i < 240; ++i) {
+            core::vector3df d = aim - held->getAbsolutePosition();
+            d.Y = 0.f;
+            if (d.getLength() < 0.3f)
+                break;
+            const float ahead = d.dotProduct(ToVector3df(arms->m_forward)), side = d.dotProduct(ToVector3df(arms->m_side));
+            moveMouse(side > 0.2f ? -3 : side < -0.2f ? 3 : 0, ahead > 0.2f ? 3 : ahead < -0.2f ? -3 : 0);
+            play();
+        }
+        moveMouse(0, 0);
+        play();
+        return true;
+    }
     void lastTouches()
     {
         place(object("Bouquet"), where("Vase") + core::vector3df(0, 1.2f, 0), 60);
@@ -207,19 +227,7 @@ TEST_P(FrontHallSlipperLetGo, NearTheDoormatASlipperSettlesOnIt)
     play(20);
     ASSERT_TRUE(grab(slipper));
     ASSERT_TRUE(standFacing(aim.X, aim.Y - 2.5f, 0, 1, 30));
-    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
-    ASSERT_NE(arms, nullptr);
-    for (int i = 0; i < 240; ++i) {
-        core::vector3df d = core::vector3df(aim.X, 0, aim.Y) - slipper->getAbsolutePosition();
-        d.Y = 0.f;
-        if (d.getLength() < 0.3f)
-            break;
-        const float ahead = d.dotProduct(ToVector3df(arms->m_forward)), side = d.dotProduct(ToVector3df(arms->m_side));
-        moveMouse(side > 0.2f ? -3 : side < -0.2f ? 3 : 0, ahead > 0.2f ? 3 : ahead < -0.2f ? -3 : 0);
-        play();
-    }
-    moveMouse(0, 0);
-    play();
+    ASSERT_TRUE(steerHeldOver(slipper, core::vector3df(aim.X, 0, aim.Y)));
     ASSERT_TRUE(slipper->m_isGrabbed);
     const core::vector3df at = slipper->getAbsolutePosition();
     ASSERT_LT(at.Z, where("Doormat").Z - 1.5f) << "let go short of the mat";
@@ -453,19 +461,7 @@ TEST_P(FrontHallLetGo, NearTheUrnTheBouquetSettlesInIt)
     PhysicsObject* bouquet = object("Bouquet");
     bouquetLiftedAtTheTable(1.3f + 2.f, c.bodyZ);
     ASSERT_TRUE(bouquet->m_isGrabbed);
-    auto* arms = dynamic_cast<TideArms*>(body()->m_arms);
-    ASSERT_NE(arms, nullptr);
-    for (int i = 0; i < 240; ++i) {
-        core::vector3df d = aim - bouquet->getAbsolutePosition();
-        d.Y = 0.f;
-        if (d.getLength() < 0.3f)
-            break;
-        const float ahead = d.dotProduct(ToVector3df(arms->m_forward)), side = d.dotProduct(ToVector3df(arms->m_side));
-        moveMouse(side > 0.2f ? -3 : side < -0.2f ? 3 : 0, ahead > 0.2f ? 3 : ahead < -0.2f ? -3 : 0);
-        play();
-    }
-    moveMouse(0, 0);
-    play();
+    ASSERT_TRUE(steerHeldOver(bouquet, aim));
     ASSERT_TRUE(bouquet->m_isGrabbed);
     core::vector3df off = bouquet->getAbsolutePosition() - where("Vase");
     const float high = off.Y;
